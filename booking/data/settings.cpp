@@ -172,14 +172,13 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
         if (!withEntries) {
             continue;
         }
-        // Composed where it stays: the number and the blanks fit into the
-        // string itself, the name then takes one allocation of its size.
-        std::string& entry = list.entries.emplace_back();
-        scan.AppendValueRead(stored[0], entry);
-        entry.append(8, ' ');
-        if (ProfileScan::Found(stored[1])) {
-            scan.AppendValueRead(stored[1], entry);
-        }
+        list.entries.AppendWith([&scan, &stored](std::string& text) {
+            scan.AppendValueRead(stored[0], text);
+            text.append(8, ' ');
+            if (ProfileScan::Found(stored[1])) {
+                scan.AppendValueRead(stored[1], text);
+            }
+        });
         numbers.push_back(i);
     }
     // Mostly in order already, as new numbers tend to come last. The numbers
@@ -191,10 +190,10 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
         }
         std::sort(order.begin(), order.end(),
                   [&numbers](std::size_t a, std::size_t b) { return numbers[a] < numbers[b]; });
-        std::vector<std::string> sorted;
+        EmployeeEntries sorted;
         sorted.reserve(order.size());
         for (const std::size_t k : order) {
-            sorted.push_back(std::move(list.entries[k]));
+            sorted.push_back(list.entries[k]);
         }
         list.entries = std::move(sorted);
     }
@@ -207,7 +206,7 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
     return list;
 }
 
-std::vector<std::string> Settings::LoadEmployeeList() const {
+EmployeeEntries Settings::LoadEmployeeList() const {
     // The list needs no document: one pass over the bytes, decoding only
     // the two values of each entry.
     if (!oneRead_) {
