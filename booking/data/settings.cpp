@@ -150,8 +150,12 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
     std::vector<unsigned char> used(kHighestNumber + 1, 0);
     if (withEntries) {
         // At most one entry per header: an upper bound that wastes little.
+        // An entry shows two of the seventeen keys of its section, about a
+        // seventh of its bytes: room for a sixth of the file then rarely
+        // needs to grow, and is never more than 64 bytes for each number.
         numbers.reserve(kHighestNumber);
-        list.entries.reserve(std::min<std::size_t>(kHighestNumber, fileBytes.size() / 16));
+        list.entries.reserve(std::min<std::size_t>(kHighestNumber, fileBytes.size() / 16),
+                             std::min<std::size_t>(kHighestNumber * 64, fileBytes.size() / 6));
     }
     ProfileScan scan(fileBytes);
     while (scan.Next()) {

@@ -94,7 +94,11 @@ class EmployeeEntries {
         write(text_);
         ends_.push_back(text_.size());
     }
-    void reserve(std::size_t entries) { ends_.reserve(entries); }
+    // Room for `entries` entries of `bytes` together.
+    void reserve(std::size_t entries, std::size_t bytes = 0) {
+        ends_.reserve(entries);
+        text_.reserve(bytes);
+    }
 
     friend bool operator==(const EmployeeEntries& a, const EmployeeEntries& b) = default;
     friend bool operator==(const EmployeeEntries& a, const std::vector<std::string>& b) {
