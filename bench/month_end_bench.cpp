@@ -65,13 +65,20 @@ struct MonthEndFolder {
     std::vector<std::string> entries;
 };
 
+// The list's entries as the list box gives them to the month-end run: a text each.
+std::vector<std::string> EntriesOf(const std::string& folder) {
+    const kolvaro::EmployeeEntries list =
+        kolvaro::Settings(folder + "/velmora.ini").LoadEmployeeList();
+    return std::vector<std::string>(list.begin(), list.end());
+}
+
 const MonthEndFolder& Folder500() {
     static const MonthEndFolder made = [] {
         MonthEndFolder f;
         f.root = std::make_unique<TempFolder>(WorkFolder());
         f.folder = f.root->Sub("month-end-500");
         WriteMonthEndFixture(f.folder, 500);
-        f.entries = kolvaro::Settings(f.folder + "/velmora.ini").LoadEmployeeList();
+        f.entries = EntriesOf(f.folder);
         return f;
     }();
     return made;
@@ -139,7 +146,7 @@ void WriteMonthEndFixture(const std::string& folder, int count) {
 int RunMonthEndOnce(const std::string& folder) {
     MonthEndFolder f;
     f.folder = folder;
-    f.entries = kolvaro::Settings(folder + "/velmora.ini").LoadEmployeeList();
+    f.entries = EntriesOf(folder);
     QPrinter printer(QPrinter::HighResolution);
     SetUpJournalPrinter(printer);
     const kolvaro::MonthEndTally tally =

@@ -40,9 +40,9 @@ void KolvaroList(benchmark::State& state, const std::string& folder) {
     for (auto _ : state) {
         const kolvaro::Settings settings(path);
         const kolvaro::Settings::OneRead operation(&settings);
-        std::vector<std::string> list = settings.LoadEmployeeList();
+        kolvaro::EmployeeEntries list = settings.LoadEmployeeList();
         std::optional<std::string> free = settings.FindFreeNumber();
-        benchmark::DoNotOptimize(list.data());
+        benchmark::DoNotOptimize(list);
         benchmark::DoNotOptimize(free);
     }
 }
@@ -67,8 +67,9 @@ void QtList(benchmark::State& state, const std::string& folder, const std::strin
         return entries;
     };
     QStringList expected;
-    for (const std::string& entry : kolvaro::Settings(ours + "/velmora.ini").LoadEmployeeList()) {
-        expected.append(QString::fromStdString(entry));
+    for (const std::string_view entry :
+         kolvaro::Settings(ours + "/velmora.ini").LoadEmployeeList()) {
+        expected.append(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
     }
     if (list() != expected) {
         state.SkipWithError("QSettings reads other entries than the program");

@@ -1,7 +1,9 @@
 #include "cp1252.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace kolvaro {
 
@@ -80,10 +82,31 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
     const std::size_t before = out.size();
     out.resize(before + bytes.size() + 2 * high);
     char* to = out.data() + before;
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
+    const char* from = bytes.data();
+    const char* const stop = from + bytes.size();
+    while (from != stop) {
+        // A name holds an umlaut or two among many plain letters: the run of
+        // ASCII before the next other byte is copied eight bytes at a time.
+        // The room left is never less than the bytes left, so eight bytes
+        // may always be written while eight are left to read.
+        if constexpr (std::endian::native == std::endian::little) {
+            if (stop - from >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, from, 8);
+                std::memcpy(to, from, 8);
+                const std::uint64_t highs = word & 0x8080808080808080ULL;
+                const std::size_t ascii =
+                    highs == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(highs) / 8);
+                from += ascii;
+                to += ascii;
+                if (ascii == 8) {
+                    continue;
+                }
+            }
+        }
+        const auto b = static_cast<unsigned char>(*from++);
         if (b < 0x80) {
-            *to++ = byte;
+            *to++ = static_cast<char>(b);
             continue;
         }
         const char32_t c = b < 0xA0 ? kHighControls[b - 0x80] : char32_t{b};

@@ -238,12 +238,13 @@ std::size_t ByteOrderMarkLength(std::string_view bytes) {
 }
 
 // Where the key and the value of a line are, within the line; false when the
-// line holds no key.
+// line holds no key. Set by whoever finds the line and read only then: left
+// unset before, since the employee list sets aside four for every section.
 struct KeyLine {
-    std::size_t keyBegin = 0;
-    std::size_t keyLength = 0;
-    std::size_t valueBegin = 0;  // the value with the blanks around it trimmed
-    std::size_t valueLength = 0;
+    std::size_t keyBegin;
+    std::size_t keyLength;
+    std::size_t valueBegin;  // the value with the blanks around it trimmed
+    std::size_t valueLength;
 };
 
 bool SplitKeyLine(std::string_view text, KeyLine& split) {

@@ -150,8 +150,12 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
     std::vector<unsigned char> used(kHighestNumber + 1, 0);
     if (withEntries) {
         // At most one entry per header: an upper bound that wastes little.
+        // An entry shows two of the seventeen keys of its section, about a
+        // seventh of its bytes: room for a sixth of the file then rarely
+        // needs to grow, and is never more than 64 bytes for each number.
         numbers.reserve(kHighestNumber);
-        list.entries.reserve(std::min<std::size_t>(kHighestNumber, fileBytes.size() / 16));
+        list.entries.reserve(std::min<std::size_t>(kHighestNumber, fileBytes.size() / 16),
+                             std::min<std::size_t>(kHighestNumber * 64, fileBytes.size() / 6));
     }
     ProfileScan scan(fileBytes);
     while (scan.Next()) {
@@ -172,14 +176,13 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
         if (!withEntries) {
             continue;
         }
-        // Composed where it stays: the number and the blanks fit into the
-        // string itself, the name then takes one allocation of its size.
-        std::string& entry = list.entries.emplace_back();
-        scan.AppendValueRead(stored[0], entry);
-        entry.append(8, ' ');
-        if (ProfileScan::Found(stored[1])) {
-            scan.AppendValueRead(stored[1], entry);
-        }
+        list.entries.AppendWith([&scan, &stored](std::string& text) {
+            scan.AppendValueRead(stored[0], text);
+            text.append(8, ' ');
+            if (ProfileScan::Found(stored[1])) {
+                scan.AppendValueRead(stored[1], text);
+            }
+        });
         numbers.push_back(i);
     }
     // Mostly in order already, as new numbers tend to come last. The numbers
@@ -191,10 +194,10 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
         }
         std::sort(order.begin(), order.end(),
                   [&numbers](std::size_t a, std::size_t b) { return numbers[a] < numbers[b]; });
-        std::vector<std::string> sorted;
+        EmployeeEntries sorted;
         sorted.reserve(order.size());
         for (const std::size_t k : order) {
-            sorted.push_back(std::move(list.entries[k]));
+            sorted.push_back(list.entries[k]);
         }
         list.entries = std::move(sorted);
     }
@@ -207,7 +210,7 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
     return list;
 }
 
-std::vector<std::string> Settings::LoadEmployeeList() const {
+EmployeeEntries Settings::LoadEmployeeList() const {
     // The list needs no document: one pass over the bytes, decoding only
     // the two values of each entry.
     if (!oneRead_) {

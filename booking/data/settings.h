@@ -5,7 +5,10 @@
 // program runs) but reads it only once; every write replaces it atomically.
 // Nothing is kept between operations.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +34,82 @@ inline constexpr std::array<const char*, 8> kTimeKeys = {
     "BeginnVon",    "BeginnBis",    "PauseBeginnVon", "PauseBeginnBis",
     "PauseEndeVon", "PauseEndeBis", "EndeVon",        "EndeBis"};
 
+// The entries of the employee list, "NNNN" + 8 blanks + name each, in the
+// order of the numbers, all in one text. A string of its own for each of
+// thousands of entries took about as long to allocate and free again as the
+// whole settings file took to read.
+class EmployeeEntries {
+  public:
+    class Iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        Iterator() = default;
+        Iterator(const EmployeeEntries* entries, std::size_t index)
+            : entries_(entries), index_(index) {}
+        std::string_view operator*() const { return (*entries_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++index_;
+            return before;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) {
+            return a.index_ == b.index_;
+        }
+
+      private:
+        const EmployeeEntries* entries_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    using value_type = std::string_view;
+    using iterator = Iterator;
+    using const_iterator = Iterator;
+
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(text_).substr(begin, ends_[i] - begin);
+    }
+    std::string_view front() const { return (*this)[0]; }
+    std::string_view back() const { return (*this)[size() - 1]; }
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, size()); }
+
+    void push_back(std::string_view entry) {
+        text_ += entry;
+        ends_.push_back(text_.size());
+    }
+    // Appends the entry that `write` appends to the string it is given.
+    template <typename Write>
+    void AppendWith(Write write) {
+        write(text_);
+        ends_.push_back(text_.size());
+    }
+    // Room for `entries` entries of `bytes` together.
+    void reserve(std::size_t entries, std::size_t bytes = 0) {
+        ends_.reserve(entries);
+        text_.reserve(bytes);
+    }
+
+    friend bool operator==(const EmployeeEntries& a, const EmployeeEntries& b) = default;
+    friend bool operator==(const EmployeeEntries& a, const std::vector<std::string>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+  private:
+    std::string text_;
+    std::vector<std::size_t> ends_;  // where each entry ends in text_
+};
+
 struct EmployeeRecord {
     std::string number;  // four characters
     std::string name;
@@ -55,7 +134,7 @@ class Settings {
     // file names no state leaves the file untouched.
     void WriteFederalState(const std::optional<std::string>& code);
 
-    std::vector<std::string> LoadEmployeeList() const;  // "NNNN" + 8 blanks + name
+    EmployeeEntries LoadEmployeeList() const;
     std::optional<std::string> FindFreeNumber() const;
     EmployeeRecord ReadEmployee(std::string_view firstFour) const;
     void WriteEmployee(const EmployeeRecord& record);  // one rewrite of the file
@@ -110,7 +189,7 @@ class Settings {
 // value for "Nummer" that is not empty; the entry shows that value and the
 // value of "Name", read as the settings file reads them.
 struct EmployeeList {
-    std::vector<std::string> entries;
+    EmployeeEntries entries;
     std::optional<std::string> freeNumber;
 };
 EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries = true);

@@ -47,7 +47,7 @@ void TMain::SetEditorState(bool editing) {
 }
 
 void TMain::LoadEmployeeList() {
-    std::vector<std::string> entries = Ini->LoadEmployeeList();
+    kolvaro::EmployeeEntries entries = Ini->LoadEmployeeList();
     // A button that loses its enabled state may hand the focus to the list,
     // which then picks an entry of its own; the caller decides what is selected.
     const QSignalBlocker blocker(lstMitarbeiter);
@@ -81,7 +81,8 @@ void TMain::LoadEmployeeList() {
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(entries.size() - same - sameAtEnd));
     for (std::size_t i = same; i < entries.size() - sameAtEnd; ++i) {
-        texts.append(QString::fromStdString(entries[i]));
+        const std::string_view entry = entries[i];
+        texts.append(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
     }
     if (!texts.isEmpty()) {
         lstMitarbeiter->insertItems(static_cast<int>(same), texts);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace kolvaro {
 namespace {
 
@@ -36,6 +39,26 @@ TEST(Cp1252, KnownCharacters) {
     for (const auto& c : cases) {
         EXPECT_EQ(Cp1252ToUtf8(c.bytes), c.utf8) << c.utf8;
         EXPECT_EQ(Utf8ToCp1252(c.utf8), std::optional<std::string>(c.bytes)) << c.utf8;
+    }
+}
+
+// Plain letters are copied in blocks of eight up to the next other byte: an
+// umlaut or a three-byte character at every place around a block's border,
+// and a text that ends right after one.
+TEST(Cp1252, OtherBytesAmongPlainLetters) {
+    const std::string letters = "abcdefghijklmnopqrstu";
+    for (const auto& [byte, utf8] : {std::pair<char, std::string>{'\xe4', "ä"}, {'\x80', "€"}}) {
+        for (std::size_t at = 0; at < letters.size(); ++at) {
+            std::string bytes = letters;
+            bytes[at] = byte;
+            bytes += '\xdf';  // a second one after it
+            std::string expected = letters;
+            expected.replace(at, 1, utf8);
+            expected += "ß";
+            EXPECT_EQ(Cp1252ToUtf8(bytes), expected) << at;
+            EXPECT_EQ(Cp1252ToUtf8(bytes.substr(0, at + 1)), expected.substr(0, at + utf8.size()))
+                << at;
+        }
     }
 }
 

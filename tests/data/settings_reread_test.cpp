@@ -70,7 +70,7 @@ TEST(SettingsReread, AChangeBetweenTwoReadsIsSeen) {
         ASSERT_EQ(settings.FindFreeNumber(), "0002");
 
         c.change(path, folder.File(""));
-        const std::vector<std::string> list = settings.LoadEmployeeList();
+        const EmployeeEntries list = settings.LoadEmployeeList();
         EXPECT_EQ(std::find(list.begin(), list.end(), "0001        Meier"), list.end());
         EXPECT_EQ(settings.ReadEmployee("0001").name, "");
         EXPECT_EQ(settings.FindFreeNumber(), "0001");
