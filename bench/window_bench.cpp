@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -19,6 +18,7 @@
 #include "bookings/month_file.h"
 #include "data/durable_file.h"
 #include "data/settings.h"
+#include "employeelistbox.h"
 #include "fixture_set.h"
 #include "maskededit.h"
 #include "summary.h"
@@ -100,10 +100,8 @@ void BareMonthWrite(benchmark::State& state, const std::string& folder) {
         OpenWindow main(folder);
         TypeTime(*main, 7);
         QTest::keyClick(main->meGridEdit, Qt::Key_Return);
-        path = kolvaro::MonthFileName(
-            folder,
-            kolvaro::NumberOfEntry(main->lstMitarbeiter->currentItem()->text().toStdString()),
-            main->edDatumBis->text().toStdString());
+        path = kolvaro::MonthFileName(folder, kolvaro::NumberOfEntry(*main->CurrentEntry()),
+                                      main->edDatumBis->text().toStdString());
         bytes = kolvaro::ReadWholeFile(path).bytes;
     }
     if (bytes.empty()) {
@@ -122,7 +120,7 @@ void BareMonthWrite(benchmark::State& state, const std::string& folder) {
 void Save(benchmark::State& state, const std::string& folder, const std::string& number) {
     OpenWindow main(folder);
     for (int row = 0; row < main->lstMitarbeiter->count(); ++row) {
-        if (main->lstMitarbeiter->item(row)->text().startsWith(QString::fromStdString(number))) {
+        if (main->lstMitarbeiter->ItemText(row).startsWith(QString::fromStdString(number))) {
             main->lstMitarbeiter->setCurrentRow(row);
             break;
         }

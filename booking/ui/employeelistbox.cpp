@@ -1,0 +1,110 @@
+#include "employeelistbox.h"
+
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+class EmployeeListModel : public QAbstractListModel {
+  public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) {
+            return {};
+        }
+        return QString::fromStdString(entries_[static_cast<std::size_t>(index.row())]);
+    }
+
+    void SetEntries(std::vector<std::string> entries) {
+        const std::size_t shown = entries_.size();
+        std::size_t same = 0;  // alike at the start
+        while (same < shown && same < entries.size() && entries_[same] == entries[same]) {
+            ++same;
+        }
+        std::size_t sameAtEnd = 0;
+        while (sameAtEnd < shown - same && sameAtEnd < entries.size() - same &&
+               entries_[shown - 1 - sameAtEnd] == entries[entries.size() - 1 - sameAtEnd]) {
+            ++sameAtEnd;
+        }
+        // The rows in between: as many as stay are changed in place, the
+        // rest come or go after them.
+        const std::size_t oldMiddle = shown - same - sameAtEnd;
+        const std::size_t newMiddle = entries.size() - same - sameAtEnd;
+        const std::size_t kept = std::min(oldMiddle, newMiddle);
+        const auto row = [](std::size_t r) { return static_cast<int>(r); };
+        const auto at = [](auto& list, std::size_t r) {
+            return list.begin() + static_cast<std::ptrdiff_t>(r);
+        };
+        std::move(at(entries, same), at(entries, same + kept), at(entries_, same));
+        if (kept > 0) {
+            emit dataChanged(index(row(same)), index(row(same + kept - 1)), {Qt::DisplayRole});
+        }
+        if (oldMiddle > newMiddle) {
+            beginRemoveRows({}, row(same + kept), row(same + oldMiddle - 1));
+            entries_.erase(at(entries_, same + kept), at(entries_, same + oldMiddle));
+            endRemoveRows();
+        } else if (newMiddle > oldMiddle) {
+            beginInsertRows({}, row(same + kept), row(same + newMiddle - 1));
+            entries_.insert(at(entries_, same + kept),
+                            std::make_move_iterator(at(entries, same + kept)),
+                            std::make_move_iterator(at(entries, same + newMiddle)));
+            endInsertRows();
+        }
+    }
+
+    const std::vector<std::string>& Entries() const { return entries_; }
+
+  private:
+    std::vector<std::string> entries_;
+};
+
+EmployeeListBox::EmployeeListBox(QWidget* parent)
+    : QListView(parent), model_(new EmployeeListModel(this)) {
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of the same font: the list need not measure
+    // thousands of rows to lay itself out.
+    setUniformItemSizes(true);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { emit currentRowChanged(current.row()); });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { emit itemClicked(index.row()); });
+}
+
+int EmployeeListBox::count() const {
+    return model_->rowCount();
+}
+
+int EmployeeListBox::currentRow() const {
+    return currentIndex().row();
+}
+
+void EmployeeListBox::setCurrentRow(int row) {
+    selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+QString EmployeeListBox::ItemText(int row) const {
+    return model_->data(model_->index(row), Qt::DisplayRole).toString();
+}
+
+QString EmployeeListBox::CurrentText() const {
+    return ItemText(currentRow());
+}
+
+QRect EmployeeListBox::visualItemRect(int row) const {
+    return visualRect(model_->index(row));
+}
+
+void EmployeeListBox::SetEntries(std::vector<std::string> entries) {
+    model_->SetEntries(std::move(entries));
+}
+
+const std::vector<std::string>& EmployeeListBox::Entries() const {
+    return model_->Entries();
+}
