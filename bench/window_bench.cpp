@@ -4,10 +4,12 @@
 // and 9999 employees in the settings file, against one bare durable write of
 // the same bytes that the handler leaves on disk.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "bookings/month_file.h"
 #include "data/durable_file.h"
 #include "data/settings.h"
+#include "employeelistbox.h"
 #include "fixture_set.h"
 #include "maskededit.h"
 #include "summary.h"
@@ -60,7 +63,10 @@ class OpenWindow {
     bool active_ = false;
 };
 
-// A weekday of the month shown, different every round; "0715" to "0759".
+// A day of the month shown and a time from "0715" to "0759", both moving
+// on every round. 28 days and 45 times have no common divisor, so a day's
+// next time always differs from its last: every edit changes the file and
+// writes a line to the change log, as a user's does.
 void TypeTime(TMain& main, int round) {
     int row = 1 + round % 28;
     main.Grid->setFocus(Qt::OtherFocusReason);
@@ -77,7 +83,9 @@ void GridEdit(benchmark::State& state, const std::string& folder) {
         state.SkipWithError("the window never became active");
         return;
     }
-    int round = 0;
+    // Counted on across the repetitions, which each open the window anew
+    // on the same folder: a round never types what a cell already holds.
+    static int round = 0;
     for (auto _ : state) {
         TypeTime(*main, ++round);
         // The user has typed the time; the wait begins with Enter.
@@ -100,10 +108,8 @@ void BareMonthWrite(benchmark::State& state, const std::string& folder) {
         OpenWindow main(folder);
         TypeTime(*main, 7);
         QTest::keyClick(main->meGridEdit, Qt::Key_Return);
-        path = kolvaro::MonthFileName(
-            folder,
-            kolvaro::NumberOfEntry(main->lstMitarbeiter->currentItem()->text().toStdString()),
-            main->edDatumBis->text().toStdString());
+        path = kolvaro::MonthFileName(folder, kolvaro::NumberOfEntry(*main->CurrentEntry()),
+                                      main->edDatumBis->text().toStdString());
         bytes = kolvaro::ReadWholeFile(path).bytes;
     }
     if (bytes.empty()) {
@@ -118,11 +124,44 @@ void BareMonthWrite(benchmark::State& state, const std::string& folder) {
     }
 }
 
+// The same, each write preceded by what an edit's change-log line costs: a
+// line appended to a file of its own and flushed to disk. An edit in journal
+// mode cannot cost less than this.
+void BareLoggedMonthWrite(benchmark::State& state, const std::string& folder) {
+    std::string path;
+    std::string bytes;
+    {
+        OpenWindow main(folder);
+        TypeTime(*main, 7);
+        QTest::keyClick(main->meGridEdit, Qt::Key_Return);
+        path = kolvaro::MonthFileName(folder, kolvaro::NumberOfEntry(*main->CurrentEntry()),
+                                      main->edDatumBis->text().toStdString());
+        bytes = kolvaro::ReadWholeFile(path).bytes;
+    }
+    if (bytes.empty()) {
+        state.SkipWithError("the edit wrote no month file");
+        return;
+    }
+    const std::string logPath = path + ".bare.log";
+    const std::string line = "12.12.2026 14:03:07;anna;01.12.2026;Kommt;07:30;07:45\r\n";
+    for (auto _ : state) {
+        const int fd = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        const bool logged = fd >= 0 && kolvaro::WriteAll(fd, line) && ::fsync(fd) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!logged || !kolvaro::WriteFileDurably(path + ".bare", bytes)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+}
+
 // "Speichern" of an employee whose name changes every round.
 void Save(benchmark::State& state, const std::string& folder, const std::string& number) {
     OpenWindow main(folder);
     for (int row = 0; row < main->lstMitarbeiter->count(); ++row) {
-        if (main->lstMitarbeiter->item(row)->text().startsWith(QString::fromStdString(number))) {
+        if (main->lstMitarbeiter->ItemText(row).startsWith(QString::fromStdString(number))) {
             main->lstMitarbeiter->setCurrentRow(row);
             break;
         }
@@ -176,6 +215,12 @@ void RegisterWindowBenchmarks() {
                                                BareMonthWrite, folder("month-bare")),
                   kRepetitions, Timing::Clock)
             ->Iterations(8);
+        if (count == 9999) {
+            Configure(benchmark::RegisterBenchmark("durable-write/logged-month-9999",
+                                                   BareLoggedMonthWrite, folder("month-logged")),
+                      kRepetitions, Timing::Clock)
+                ->Iterations(8);
+        }
         const std::string number = count == 9999 ? "5000" : "0025";
         Configure(benchmark::RegisterBenchmark(("window-save/" + n).c_str(), Save,
                                                folder("window-save"), number),
@@ -188,6 +233,8 @@ void RegisterWindowBenchmarks() {
     }
     AddRatio({"grid edit in the window, 9999 / durable write of the month file", "window-edit/9999",
               "durable-write/month-file-9999", 1.5, true});
+    AddRatio({"grid edit in the window, 9999 / change-log line + durable write of the month file",
+              "window-edit/9999", "durable-write/logged-month-9999", 0, true});
     AddRatio({"grid edit in the window, 9999 / the same edit with 50", "window-edit/9999",
               "window-edit/50", 1.2, true});
     AddRatio({"grid edit in the window, 50 / durable write of the month file", "window-edit/50",

@@ -958,6 +958,33 @@ ProfileDocument ProfileFile::LoadUntilEndOf(std::string_view section) const {
     return ProfileDocument::Adopt(std::move(bytes), BaseName(path_));
 }
 
+ProfileDocument ProfileFile::ParseUntilEndOf(std::string_view bytes,
+                                             std::string_view section) const {
+    // The headers are found as the document finds them; the document of the
+    // bytes up to the line after the next header then decides, so a name
+    // matched here that the document would not take costs a full parse and
+    // never a wrong answer. Names other than ASCII are left to the document.
+    const bool ascii = std::all_of(section.begin(), section.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        const std::size_t bomLength = ByteOrderMarkLength(bytes);
+        profile_detail::Header header;
+        bool matched = false;
+        for (std::size_t from = bomLength;
+             profile_detail::FindHeader(bytes, from, bomLength, header); from = header.bodyBegin) {
+            if (matched) {
+                ProfileDocument start(bytes.substr(0, header.bodyBegin), BaseName(path_));
+                if (start.SectionEnded(section)) {
+                    return start;
+                }
+                break;
+            }
+            matched = SameName(bytes.substr(header.nameBegin, header.nameLength), section);
+        }
+    }
+    return ProfileDocument(bytes, BaseName(path_));
+}
+
 ProfileDocument ProfileFile::LoadForChange() const {
     FileRead read = ReadWholeFile(path_);
     if (read.outcome == ReadOutcome::Unreadable && ExistsButUnreadable(path_)) {

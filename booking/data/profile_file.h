@@ -217,6 +217,10 @@ class ProfileFile {
     // at every edit, which must see the file as it is now but need not read
     // thousands of employees to do so. Never to be written back.
     ProfileDocument LoadUntilEndOf(std::string_view section) const;
+    // The same for bytes already read: the document of the bytes up to the
+    // header that follows the section that counts, or of all of them when
+    // that place cannot be told without reading everything.
+    ProfileDocument ParseUntilEndOf(std::string_view bytes, std::string_view section) const;
     // Replaces the file as a whole and gives the bytes written; throws
     // Failure("Nach %s kann nicht geschrieben werden") and leaves the file
     // as it was when that fails.

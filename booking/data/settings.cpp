@@ -60,11 +60,14 @@ std::string_view Settings::ListBytes() const {
     return *bytes_;
 }
 
-std::shared_ptr<const ProfileDocument> Settings::GlobalDocument() const {
-    if (oneRead_) {
-        return Document();  // one reading answers every question of the operation
+std::shared_ptr<const ProfileDocument> Settings::SectionDocument(std::string_view section) const {
+    if (!oneRead_) {
+        return std::make_shared<const ProfileDocument>(file_.LoadUntilEndOf(section));
     }
-    return std::make_shared<const ProfileDocument>(file_.LoadUntilEndOf("Global"));
+    if (document_) {
+        return document_;  // one reading answers every question of the operation
+    }
+    return std::make_shared<const ProfileDocument>(file_.ParseUntilEndOf(ListBytes(), section));
 }
 
 template <typename Change>
@@ -89,12 +92,13 @@ void Settings::Rewrite(Change change) {
 }
 
 Mode Settings::ReadMode() const {
-    return GlobalDocument()->ReadBool("Global", "AutoBuchung", false) ? Mode::Generation
-                                                                      : Mode::Journal;
+    return SectionDocument("Global")->ReadBool("Global", "AutoBuchung", false) ? Mode::Generation
+                                                                               : Mode::Journal;
 }
 
 std::string Settings::ReadExportDirectory(const std::string& programDirectory) const {
-    std::string directory = Document()->ReadString("Export", "Pfad", programDirectory);
+    std::string directory =
+        SectionDocument("Export")->ReadString("Export", "Pfad", programDirectory);
     if (directory.empty() || directory.back() != '/') {
         directory += '/';
     }
@@ -109,7 +113,7 @@ void Settings::WriteExportDirectory(const std::string& directory) {
 }
 
 std::optional<std::string> Settings::ReadFederalState() const {
-    return FederalStateCode(GlobalDocument()->ReadString("Global", "Bundesland", ""));
+    return FederalStateCode(SectionDocument("Global")->ReadString("Global", "Bundesland", ""));
 }
 
 void Settings::WriteFederalState(const std::optional<std::string>& code) {
@@ -232,12 +236,14 @@ std::optional<std::string> Settings::FindFreeNumber() const {
 }
 
 EmployeeRecord Settings::ReadEmployee(std::string_view firstFour) const {
-    const auto read = Document();
-    const ProfileDocument& document = *read;
+    // Both sections from one reading of the file.
+    const OneRead once(this);
     EmployeeRecord record;
-    record.number = document.ReadString(firstFour, "Nummer", "");
+    record.number = SectionDocument(firstFour)->ReadString(firstFour, "Nummer", "");
     // The other keys come from the section that the stored number names.
     const std::string& section = record.number;
+    const auto read = SectionDocument(section);
+    const ProfileDocument& document = *read;
     record.name = document.ReadString(section, "Name", "");
     for (std::size_t i = 0; i < kDayKeys.size(); ++i) {
         record.days[i] = document.ReadBool(section, kDayKeys[i], false);

@@ -164,9 +164,12 @@ class Settings {
     // The OneRead's bytes of the file for the employee list, which needs no
     // document: as read, or as last written by the operation.
     std::string_view ListBytes() const;
-    // The same for a question about [Global] alone: outside a OneRead, the
-    // file is read only as far as its [Global] section goes.
-    std::shared_ptr<const ProfileDocument> GlobalDocument() const;
+    // The document to answer questions about one section from. The file
+    // or the OneRead's bytes are read only as far as that section goes:
+    // [Global], [Export] and the first employees, which every start and
+    // many clicks ask about, lie at the start of a file of thousands of
+    // employees. Inside a OneRead that has its document, that document.
+    std::shared_ptr<const ProfileDocument> SectionDocument(std::string_view section) const;
     // Reads the file anew, lets `change` modify it and writes it back when
     // `change` says it changed something, all under the folder lock.
     template <typename Change>

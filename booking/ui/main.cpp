@@ -1,14 +1,12 @@
 #include "kolvaroapplication.h"
-#include "tkalender.h"
 #include "tmain.h"
 
 int main(int argc, char** argv) {
     KolvaroApplication application(argc, argv);
     application.LoadQtTranslations();
 
+    // The date picker is made when it is first needed.
     TMain Main;
-    TKalender Kalender(&Main);
-    Main.SetKalender(&Kalender);
     Main.show();
     return application.exec();
 }

@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -22,6 +21,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app_icon.h"
 #include "bookings/publisher.h"
 #include "bookings/totals.h"
 #include "celldrawer.h"
@@ -30,6 +30,7 @@
 #include "data/failure.h"
 #include "data/time_text.h"
 #include "dialogs.h"
+#include "employeelistbox.h"
 #include "maskededit.h"
 #include "qt_text.h"
 #include "updowncontrol.h"
@@ -76,16 +77,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
     label->move(left, top);
     label->adjustSize();
     return label;
-}
-
-QIcon Glyph(const QWidget* widget, const char* themeName, QStyle::StandardPixmap fallback) {
-    // The style's own icon only where the theme has none: made in advance, it
-    // would decode its images at every start for nothing.
-    QIcon glyph = QIcon::fromTheme(QLatin1String(themeName));
-    // As QIcon::fromTheme with a fallback decides.
-    return glyph.isNull() || glyph.availableSizes().isEmpty()
-               ? widget->style()->standardIcon(fallback)
-               : glyph;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
@@ -160,27 +151,24 @@ void TMain::CreateComponents() {
     Panel8 = MakePanel(this, "Panel8", QRect(0, 579 - 28, 650, 28), QFrame::Raised);
 
     // The employee list and the editor.
-    lstMitarbeiter = new QListWidget(Panel1);
+    lstMitarbeiter = new EmployeeListBox(Panel1);
     lstMitarbeiter->setObjectName(QStringLiteral("lstMitarbeiter"));
     lstMitarbeiter->setGeometry(4, 8, 281, 305);
-    lstMitarbeiter->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstMitarbeiter->setUniformItemSizes(true);
     lstMitarbeiter->viewport()->installEventFilter(this);
 
-    btnNeu = MakeButton(Panel1, "btnNeu", QStringLiteral("&neuer Mitarbeiter"),
-                        QRect(8, 320, 129, 25), QStringLiteral("neuen Mitarbeiter anlegen"),
-                        Glyph(this, "document-new", QStyle::SP_FileIcon));
+    btnNeu =
+        MakeButton(Panel1, "btnNeu", QStringLiteral("&neuer Mitarbeiter"), QRect(8, 320, 129, 25),
+                   QStringLiteral("neuen Mitarbeiter anlegen"), ButtonGlyph("document-new"));
     btnSpeichern =
         MakeButton(Panel1, "btnSpeichern", QStringLiteral("&Speichern"), QRect(160, 320, 126, 25),
                    QStringLiteral("geänderte Daten dieses Mitarbeiters speichern"),
-                   Glyph(this, "document-save", QStyle::SP_DialogSaveButton));
-    btnLoeschen = MakeButton(Panel1, "btnLoeschen", QStringLiteral("&Löschen"),
-                             QRect(8, 352, 129, 25), QStringLiteral("Mitarbeiter löschen"),
-                             Glyph(this, "edit-delete", QStyle::SP_TrashIcon));
+                   ButtonGlyph("document-save"));
+    btnLoeschen =
+        MakeButton(Panel1, "btnLoeschen", QStringLiteral("&Löschen"), QRect(8, 352, 129, 25),
+                   QStringLiteral("Mitarbeiter löschen"), ButtonGlyph("edit-delete"));
     btnAbbrechen =
         MakeButton(Panel1, "btnAbbrechen", QStringLiteral("&Abbrechen"), QRect(160, 352, 126, 25),
-                   QStringLiteral("Bearbeiten abbrechen ohne Speichern"),
-                   Glyph(this, "edit-undo", QStyle::SP_DialogCancelButton));
+                   QStringLiteral("Bearbeiten abbrechen ohne Speichern"), ButtonGlyph("edit-undo"));
     btnSpeichern->setEnabled(false);
     btnLoeschen->setEnabled(false);
     btnAbbrechen->setEnabled(false);
@@ -291,7 +279,7 @@ void TMain::CreateComponents() {
     for (QLineEdit* date : {edDatumVon, edDatumBis}) {
         date->setReadOnly(true);
     }
-    const QIcon calendar = Glyph(this, "x-office-calendar", QStyle::SP_FileDialogContentsView);
+    const QIcon calendar = ButtonGlyph("x-office-calendar");
     btnVon = MakeButton(Panel1, "btnVon", QString(), QRect(99, 484, 21, 21),
                         QStringLiteral("Datum aus Kalender auswählen"), calendar);
     btnBis = MakeButton(Panel1, "btnBis", QString(), QRect(237, 484, 21, 21),
@@ -362,13 +350,13 @@ void TMain::CreateComponents() {
     btnBuchungenErzeugen = MakeButton(
         Panel1, "btnBuchungenErzeugen", QStringLiteral("&Buchungen erzeugen"),
         QRect(8, 520, 160, 25), QStringLiteral("Buchungen für ausgewählten Mitarbeiter erzeugen"),
-        Glyph(this, "system-run", QStyle::SP_MediaPlay));
-    btnDrucken = MakeButton(Panel1, "btnDrucken", QStringLiteral("Journal &drucken"),
-                            QRect(8, 520, 160, 25), QStringLiteral("Monatsjournal drucken"),
-                            Glyph(this, "document-print", QStyle::SP_FileDialogDetailedView));
-    btnExport = MakeButton(Panel1, "btnExport", QStringLiteral("&Export"), QRect(180, 520, 105, 25),
-                           QStringLiteral("Buchungen an Dorvane übergeben"),
-                           Glyph(this, "document-send", QStyle::SP_ArrowRight));
+        ButtonGlyph("system-run"));
+    btnDrucken =
+        MakeButton(Panel1, "btnDrucken", QStringLiteral("Journal &drucken"), QRect(8, 520, 160, 25),
+                   QStringLiteral("Monatsjournal drucken"), ButtonGlyph("document-print"));
+    btnExport =
+        MakeButton(Panel1, "btnExport", QStringLiteral("&Export"), QRect(180, 520, 105, 25),
+                   QStringLiteral("Buchungen an Dorvane übergeben"), ButtonGlyph("document-send"));
     // Enabled once a period is accepted.
     btnBuchungenErzeugen->setEnabled(false);
     btnDrucken->setEnabled(false);
@@ -437,8 +425,8 @@ void TMain::CreateComponents() {
 }
 
 void TMain::ConnectHandlers() {
-    connect(lstMitarbeiter, &QListWidget::currentRowChanged, this, &TMain::lstMitarbeiterClick);
-    connect(lstMitarbeiter, &QListWidget::itemClicked, this, &TMain::lstMitarbeiterItemClicked);
+    connect(lstMitarbeiter, &EmployeeListBox::currentRowChanged, this, &TMain::lstMitarbeiterClick);
+    connect(lstMitarbeiter, &EmployeeListBox::itemClicked, this, &TMain::lstMitarbeiterItemClicked);
     connect(btnNeu, &QPushButton::clicked, this, &TMain::btnNeuClick);
     connect(btnSpeichern, &QPushButton::clicked, this, &TMain::btnSpeichernClick);
     connect(btnAbbrechen, &QPushButton::clicked, this, &TMain::btnAbbrechenClick);

@@ -9,19 +9,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bookings/edit_history.h"
 #include "bookings/work_limits.h"
 #include "data/settings.h"
 
+class EmployeeListBox;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
 class QMenu;
 class QAction;
 class QPainter;
@@ -49,6 +49,8 @@ class TMain : public QWidget {
 
     // The calendar picker used by the date buttons and the month selection.
     void SetKalender(TKalender* kalender) { Kalender = kalender; }
+    // The entry of the employee list that is current (UTF-8); null when there is none.
+    std::optional<std::string_view> CurrentEntry() const;
 
     // For tests: the state start-up left behind.
     bool SettingsLoaded() const { return SettingsOk; }
@@ -75,7 +77,7 @@ class TMain : public QWidget {
     QLabel* lbStunden;
     QLabel* Label16;
 
-    QListWidget* lstMitarbeiter;
+    EmployeeListBox* lstMitarbeiter;
     QPushButton* btnNeu;
     QPushButton* btnSpeichern;
     QPushButton* btnLoeschen;
@@ -205,7 +207,7 @@ class TMain : public QWidget {
     void CreateComponents();
     void ConnectHandlers();
     std::vector<QLineEdit*> EditorTextFields() const;  // number, name, the eight times
-    void lstMitarbeiterItemClicked(QListWidgetItem* item);
+    void lstMitarbeiterItemClicked(int row);
     void btnExportContextMenu(const QPoint& position);
     void UpDownChanged(int position);
     void LoadEmployeeList();
@@ -241,8 +243,6 @@ class TMain : public QWidget {
     bool SettingsOk = false;
 
     bool shown_ = false;
-    // The texts lstMitarbeiter shows, in its order; only LoadEmployeeList fills it.
-    kolvaro::EmployeeEntries listEntries_;
     int rowBeforePress_ = -1;  // the selected entry when the mouse went down on the list
     // The stored time bounds that the time fields cannot show (written by
     // hand, say "7.30"): a field shows "  :  " for them and, unless the user

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QUrl>
@@ -21,6 +20,7 @@
 #include "data/holidays.h"
 #include "data/time_text.h"
 #include "dialogs.h"
+#include "employeelistbox.h"
 #include "maskededit.h"
 #include "tmain.h"
 

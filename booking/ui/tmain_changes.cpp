@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QTableWidget>
 #include <exception>
@@ -14,6 +13,7 @@
 #include "data/clock.h"
 #include "data/failure.h"
 #include "dialogs.h"
+#include "employeelistbox.h"
 #include "qt_text.h"
 #include "tmain.h"
 
@@ -107,9 +107,9 @@ void TMain::SetMonthClosed(bool closed) {
         return;
     }
     const QString month = cbxMonat->currentText() + QStringLiteral(" ") + edJahr->text();
-    const QString employee = lstMitarbeiter->currentItem() != nullptr
-                                 ? lstMitarbeiter->currentItem()->text().simplified()
-                                 : QString::fromStdString(monthNumber_);
+    const auto entry = CurrentEntry();
+    const QString employee =
+        entry ? FromStd(*entry).simplified() : QString::fromStdString(monthNumber_);
     const QString question =
         closed ? QStringLiteral(
                      "Wollen Sie den Monat %1 für\n\n'%2'\n\nabschließen?\n\nDanach "

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -13,6 +12,7 @@
 
 #include "data/failure.h"
 #include "dialogs.h"
+#include "employeelistbox.h"
 #include "maskededit.h"
 #include "tmain.h"
 
@@ -51,46 +51,19 @@ void TMain::LoadEmployeeList() {
     // A button that loses its enabled state may hand the focus to the list,
     // which then picks an entry of its own; the caller decides what is selected.
     const QSignalBlocker blocker(lstMitarbeiter);
-    // Only the entries that differ from what the list shows are replaced:
-    // after saving one employee of thousands that is one entry, and the list
-    // keeps its place.
-    const std::size_t shown = listEntries_.size();
-    std::size_t same = 0;  // alike at the start
-    while (same < shown && same < entries.size() && listEntries_[same] == entries[same]) {
-        ++same;
-    }
-    std::size_t sameAtEnd = 0;
-    while (sameAtEnd < shown - same && sameAtEnd < entries.size() - same &&
-           listEntries_[shown - 1 - sameAtEnd] == entries[entries.size() - 1 - sameAtEnd]) {
-        ++sameAtEnd;
-    }
-    const std::size_t removed = shown - same - sameAtEnd;
-    // Taken out one by one, thousands of entries would each move the rest.
-    constexpr std::size_t kMostTakenOneByOne = 64;
-    if (removed > kMostTakenOneByOne) {
-        lstMitarbeiter->clear();
-        same = 0;
-        sameAtEnd = 0;
-    } else {
-        for (std::size_t row = shown - sameAtEnd; row-- > same;) {
-            delete lstMitarbeiter->takeItem(static_cast<int>(row));
-        }
-    }
-    // The new ones all at once: added one by one, thousands of entries would
-    // each make the list lay itself out anew.
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(entries.size() - same - sameAtEnd));
-    for (std::size_t i = same; i < entries.size() - sameAtEnd; ++i) {
-        const std::string_view entry = entries[i];
-        texts.append(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
-    }
-    if (!texts.isEmpty()) {
-        lstMitarbeiter->insertItems(static_cast<int>(same), texts);
-    }
-    listEntries_ = std::move(entries);
+    lstMitarbeiter->SetEntries(std::move(entries));
     if (lstMitarbeiter->count() > 0) {
         SetEditorState(false);
     }
+}
+
+std::optional<std::string_view> TMain::CurrentEntry() const {
+    const int row = lstMitarbeiter->currentRow();
+    const kolvaro::EmployeeEntries& entries = lstMitarbeiter->Entries();
+    if (row < 0 || static_cast<std::size_t>(row) >= entries.size()) {
+        return std::nullopt;
+    }
+    return entries[static_cast<std::size_t>(row)];
 }
 
 void TMain::SelectEntry(int row) {
@@ -122,10 +95,8 @@ void TMain::lstMitarbeiterClick() {
     ClearEditor();
     // After saving a number the list never shows (0000) nothing is selected;
     // the editor then stays empty.
-    const QListWidgetItem* entry = lstMitarbeiter->currentItem();
-    if (lstMitarbeiter->count() > 0 && entry != nullptr) {
-        const kolvaro::EmployeeRecord record =
-            Ini->ReadEmployee(kolvaro::NumberOfEntry(entry->text().toStdString()));
+    if (const auto entry = CurrentEntry()) {
+        const kolvaro::EmployeeRecord record = Ini->ReadEmployee(kolvaro::NumberOfEntry(*entry));
         edNummer->setText(QString::fromStdString(record.number));
         edName->setText(QString::fromStdString(record.name));
         const auto boxes = DayBoxes(*this);
@@ -161,10 +132,10 @@ void TMain::ForgetBookingsOfAnother() {
     }
 }
 
-void TMain::lstMitarbeiterItemClicked(QListWidgetItem* item) {
+void TMain::lstMitarbeiterItemClicked(int row) {
     // A click on the entry already selected shows it again as stored; a click
     // on another entry was shown when the selection moved.
-    if (lstMitarbeiter->row(item) == rowBeforePress_) {
+    if (row == rowBeforePress_) {
         lstMitarbeiterClick();
     }
 }
@@ -241,8 +212,9 @@ void TMain::btnSpeichernClick() {
 
     LoadEmployeeList();
     int row = -1;
-    for (std::size_t i = 0; i < listEntries_.size(); ++i) {
-        if (kolvaro::NumberOfEntry(listEntries_[i]) == record.number) {
+    const kolvaro::EmployeeEntries& entries = lstMitarbeiter->Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (kolvaro::NumberOfEntry(entries[i]) == record.number) {
             row = static_cast<int>(i);
             break;
         }
@@ -259,7 +231,7 @@ void TMain::btnAbbrechenClick() {
 
 void TMain::btnLoeschenClick() {
     // Without a selected entry the fields show nobody who could be deleted.
-    if (lstMitarbeiter->count() == 0 || lstMitarbeiter->currentItem() == nullptr) {
+    if (!CurrentEntry()) {
         return;
     }
     const QString question = QStringLiteral("Wollen Sie den Mitarbeiter\n\n'") + edNummer->text() +

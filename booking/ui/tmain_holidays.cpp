@@ -3,11 +3,11 @@
 
 #include <QActionGroup>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QTableWidget>
 
 #include "data/holidays.h"
+#include "employeelistbox.h"
 #include "qt_text.h"
 #include "tmain.h"
 

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,6 +14,7 @@
 #include "bookings/month_journal.h"
 #include "data/failure.h"
 #include "dialogs.h"
+#include "employeelistbox.h"
 #include "journal_printer.h"
 #include "month_end_run.h"
 #include "qt_text.h"
@@ -55,8 +55,8 @@ QPrinter* TMain::MonthEndPrinter() {
 }
 
 void TMain::alsPDFspeichern1Click() {
-    const QListWidgetItem* entry = lstMitarbeiter->currentItem();
-    if (entry == nullptr) {
+    const auto entry = CurrentEntry();
+    if (!entry) {
         throw kolvaro::Failure(std::string(kolvaro::kListIndexMessage));
     }
     // Named like the month file beside it: NNNN_MMYYYY.pdf.
@@ -70,7 +70,8 @@ void TMain::alsPDFspeichern1Click() {
         return;
     }
 
-    WriteJournalPdf(*chosen, JournalInputFromWindow(), QStringLiteral("Kolvaro ") + entry->text());
+    WriteJournalPdf(*chosen, JournalInputFromWindow(),
+                    QStringLiteral("Kolvaro ") + FromStd(*entry));
 }
 
 void TMain::alleMitarbeiter1Click() {
@@ -91,10 +92,8 @@ void TMain::alleMitarbeiter1Click() {
     MonthEndJob job;
     job.programDirectory = ProgramDirectory;
     job.endDate = edDatumBis->text().toStdString();
-    job.entries.reserve(static_cast<std::size_t>(lstMitarbeiter->count()));
-    for (int row = 0; row < lstMitarbeiter->count(); ++row) {
-        job.entries.push_back(lstMitarbeiter->item(row)->text().toStdString());
-    }
+    const kolvaro::EmployeeEntries& entries = lstMitarbeiter->Entries();
+    job.entries.assign(entries.begin(), entries.end());
     // Period, headings, days and the print stamp as the window shows them;
     // the bookings come from each employee's own month file.
     job.frame = JournalInputFromWindow();

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
@@ -22,6 +21,7 @@
 #include "data/failure.h"
 #include "data/time_text.h"
 #include "dialogs.h"
+#include "employeelistbox.h"
 #include "maskededit.h"
 #include "qt_text.h"
 #include "tkalender.h"
@@ -79,7 +79,9 @@ bool TMain::GridTakesInput() {
 
 void TMain::PickDate(QPushButton* button, QLineEdit* field) {
     if (Kalender == nullptr) {
-        return;
+        // Made at its first use: most starts never open it, and its 42 day
+        // labels would delay every window's first showing.
+        Kalender = new TKalender(this);
     }
     // The picker opens where the button is, counted from the window's outer
     // corner.
@@ -408,8 +410,8 @@ void TMain::StoreCellChange(int row, int column) {
     // was written.
     const int rows = std::min(Grid->rowCount(), GridDatum->rowCount());
     kolvaro::MonthGrid month;
-    if (const QListWidgetItem* selected = lstMitarbeiter->currentItem()) {
-        month.listEntry = selected->text().toStdString();
+    if (const auto selected = CurrentEntry()) {
+        month.listEntry = std::string(*selected);
     }
     month.dateRows = DateRows(GridDatum, rows);
     month.headings = BookingRows(Grid, 0, 1).front();

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -12,7 +11,9 @@
 #include "bookings/month_file.h"
 #include "data/failure.h"
 #include "data/time_text.h"
+#include "employeelistbox.h"
 #include "journal_printer.h"
+#include "qt_text.h"
 #include "tmain.h"
 
 QPrinter* TMain::JournalPrinter() {
@@ -32,11 +33,11 @@ void TMain::btnDruckenClick() {
     if (PrintDialog->exec() != QDialog::Accepted) {
         return;
     }
-    const QListWidgetItem* entry = lstMitarbeiter->currentItem();
-    if (entry == nullptr) {
+    const auto entry = CurrentEntry();
+    if (!entry) {
         throw kolvaro::Failure(std::string(kolvaro::kListIndexMessage));
     }
-    JournalPrinter()->setDocName(QStringLiteral("Kolvaro ") + entry->text());
+    JournalPrinter()->setDocName(QStringLiteral("Kolvaro ") + FromStd(*entry));
     PrintJournal();
 }
 
@@ -52,8 +53,8 @@ kolvaro::JournalInput TMain::JournalInputFromWindow() const {
     kolvaro::JournalInput input;
     input.dateFrom = edDatumVon->text().toStdString();
     input.dateTo = edDatumBis->text().toStdString();
-    if (const QListWidgetItem* entry = lstMitarbeiter->currentItem()) {
-        input.employee = entry->text().toStdString();
+    if (const auto entry = CurrentEntry()) {
+        input.employee = std::string(*entry);
     }
     input.printDate = kolvaro::DateToStr(kolvaro::Date());
     input.printTime = kolvaro::TimeToStr(kolvaro::Time()).substr(0, 5);

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QListWidget>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QProcess>
@@ -25,6 +24,7 @@
 #include "data/clock.h"
 #include "data/settings.h"
 #include "data/time_text.h"
+#include "employeelistbox.h"
 #include "kolvaroapplication.h"
 #include "scripted_dialogs.h"
 #include "tkalender.h"

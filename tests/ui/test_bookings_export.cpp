@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 
 #include "../fifo_watchdog.h"
 #include "data/clock.h"
+#include "employeelistbox.h"
 #include "kolvaro_test_main.h"
 #include "maskededit.h"
 #include "scripted_dialogs.h"

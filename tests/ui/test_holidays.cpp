@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,6 +20,7 @@
 #include <memory>
 
 #include "data/clock.h"
+#include "employeelistbox.h"
 #include "kolvaro_test_main.h"
 #include "scripted_dialogs.h"
 #include "tmain.h"

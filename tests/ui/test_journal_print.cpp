@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -19,6 +18,7 @@
 #include <memory>
 
 #include "data/clock.h"
+#include "employeelistbox.h"
 #include "journal_printer.h"
 #include "kolvaro_test_main.h"
 #include "scripted_dialogs.h"

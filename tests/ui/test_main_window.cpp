@@ -3,13 +3,13 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -26,6 +26,7 @@
 #include "../fifo_watchdog.h"
 #include "data/clock.h"
 #include "data/durable_file.h"
+#include "employeelistbox.h"
 #include "kolvaro_test_main.h"
 #include "maskededit.h"
 #include "scripted_dialogs.h"
@@ -44,10 +45,10 @@ QByteArray Section(const char* number, const QByteArray& name, const char* days 
 
 const QByteArray kGeneration = "[Global]\r\nAutoBuchung=1\r\n";
 
-QStringList Entries(const QListWidget* list) {
+QStringList Entries(const EmployeeListBox* list) {
     QStringList entries;
     for (int i = 0; i < list->count(); ++i) {
-        entries << list->item(i)->text();
+        entries << list->ItemText(i);
     }
     return entries;
 }
@@ -753,6 +754,50 @@ class MainWindowTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), main->btnSpeichern);
         QTest::keyClick(main->btnSpeichern, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), main->btnAbbrechen);
+    }
+    // The list shows what it is given after any change, tells the view about
+    // every row that comes, goes or changes (the model tester checks each
+    // signal), and keeps the current entry when it is among the rows alike
+    // at the start.
+    void employeeListShowsNewEntriesAndKeepsItsPlace_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("current");   // set before the change
+        QTest::addColumn<int>("expected");  // current after it
+        const QStringList abc = {"a", "b", "c"};
+        QTest::newRow("filled") << QStringList() << abc << -1 << -1;
+        QTest::newRow("emptied") << abc << QStringList() << 1 << -1;
+        QTest::newRow("one renamed") << abc << QStringList({"a", "B", "c"}) << 0 << 0;
+        QTest::newRow("one added in between")
+            << abc << QStringList({"a", "ab", "b", "c"}) << 0 << 0;
+        QTest::newRow("one added at the end") << abc << QStringList({"a", "b", "c", "d"}) << 2 << 2;
+        QTest::newRow("one taken away") << abc << QStringList({"a", "c"}) << 0 << 0;
+        QTest::newRow("all others, more") << abc << QStringList({"x", "y", "z", "w"}) << -1 << -1;
+        QTest::newRow("all others, fewer") << abc << QStringList({"x"}) << -1 << -1;
+        QTest::newRow("the same") << abc << abc << 1 << 1;
+    }
+
+    void employeeListShowsNewEntriesAndKeepsItsPlace() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(int, current);
+        QFETCH(int, expected);
+        const auto toStd = [](const QStringList& texts) {
+            kolvaro::EmployeeEntries entries;
+            for (const QString& text : texts) {
+                entries.push_back(text.toStdString());
+            }
+            return entries;
+        };
+        EmployeeListBox list;
+        QAbstractItemModelTester tester(list.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.SetEntries(toStd(before));
+        list.setCurrentRow(current);
+        list.SetEntries(toStd(after));
+        QCOMPARE(Entries(&list), after);
+        QCOMPARE(list.count(), after.size());
+        QCOMPARE(list.currentRow(), expected);
     }
 };
 

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -22,6 +21,7 @@
 #include "bookings/period.h"
 #include "bookings/totals.h"
 #include "data/clock.h"
+#include "employeelistbox.h"
 #include "kolvaro_test_main.h"
 #include "scripted_dialogs.h"
 #include "tmain.h"

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalBlocker>
@@ -30,6 +29,7 @@
 #include "../fifo_watchdog.h"
 #include "celldrawer.h"
 #include "data/clock.h"
+#include "employeelistbox.h"
 #include "kolvaro_test_main.h"
 #include "maskededit.h"
 #include "scripted_dialogs.h"

@@ -8,11 +8,11 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QTest>
 #include <array>
 #include <memory>
 
+#include "employeelistbox.h"
 #include "tkalender.h"
 #include "tmain.h"
 
@@ -69,7 +69,7 @@ inline void Start(std::unique_ptr<TMain>& main, const QString& folder, const QBy
 
 // Clicks the entry in row `row` of the employee list.
 inline void ClickEntry(TMain& main, int row) {
-    const QRect rect = main.lstMitarbeiter->visualItemRect(main.lstMitarbeiter->item(row));
+    const QRect rect = main.lstMitarbeiter->visualItemRect(row);
     QTest::mouseClick(main.lstMitarbeiter->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
