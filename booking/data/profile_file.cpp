@@ -190,15 +190,16 @@ bool OnlyCrLf(std::string_view bytes) {
     }
     // A CR not followed by LF or an LF not after a CR; looked for in blocks
     // without a branch, which the compiler turns into vector instructions.
+    // The marks are gathered in a byte, not a word: bytes compared side by
+    // side then need no widening, and each instruction takes as many as fit.
     constexpr std::size_t kBlock = 4096;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t pairs = bytes.size() - 1;
     for (std::size_t at = 0; at < pairs; at += kBlock) {
         const std::size_t stop = std::min(pairs, at + kBlock);
-        unsigned lone = 0;
+        unsigned char lone = 0;
         for (std::size_t i = at; i < stop; ++i) {
-            lone |=
-                static_cast<unsigned>(data[i] == '\r') ^ static_cast<unsigned>(data[i + 1] == '\n');
+            lone |= static_cast<unsigned char>((data[i] == '\r') ^ (data[i + 1] == '\n'));
         }
         if (lone != 0) {
             return false;
