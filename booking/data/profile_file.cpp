@@ -774,7 +774,12 @@ void ProfileDocument::WriteString(std::string_view section, std::string_view key
                       std::to_string(kMaxValueLength) + " Zeichen gespeichert werden.");
     }
     if (const std::string_view stored = Trim(encodedValue); Unquoted(stored) != stored) {
-        encodedValue = "\"" + std::string(stored) + "\"";
+        std::string quoted;
+        quoted.reserve(stored.size() + 2);
+        quoted += '"';
+        quoted += stored;
+        quoted += '"';
+        encodedValue = std::move(quoted);
     }
 
     changed_ = true;  // nothing is refused from here on
@@ -899,7 +904,62 @@ std::string ProfileDocument::Bytes() const {
     return bytes;
 }
 
+bool ProfileDocument::WriteSectionInto(std::string_view bytes, std::string_view section,
+                                       std::span<const KeyValue> values,
+                                       const std::string& fileName, std::string& out) {
+    // In a file marked as UTF-8 texts are stored otherwise; such files are
+    // rare and small enough for the whole document.
+    if (ByteOrderMarkLength(bytes) != 0) {
+        return false;
+    }
+    // A name of ASCII characters is the same bytes in the file, and is found
+    // as the document finds it. Any other is left to the document, which
+    // also refuses what cannot be stored with its own message.
+    const std::string_view name = Trim(section);
+    if (name.empty() || !IsAscii(name) || name.front() == ';' || name.front() == '[' ||
+        name.find_first_of(std::string_view("]\r\n\0", 4)) != std::string_view::npos) {
+        return false;
+    }
+    // The section that counts is the first header of its name; it reaches to
+    // the next header of any name. Without one, the document would add the
+    // section after all that is there.
+    std::size_t begin = bytes.size();
+    std::size_t end = bytes.size();
+    profile_detail::Header header;
+    for (std::size_t from = 0; profile_detail::FindHeader(bytes, from, 0, header);
+         from = header.bodyBegin) {
+        if (SameName(bytes.substr(header.nameBegin, header.nameLength), name)) {
+            begin = header.lineBegin;
+            profile_detail::Header next;
+            if (profile_detail::FindHeader(bytes, header.bodyBegin, 0, next)) {
+                end = next.lineBegin;
+            }
+            break;
+        }
+    }
+    // The section alone is a document of its own: its lines are split,
+    // changed and composed by the very code that does so in the whole file,
+    // and refused texts throw from there before anything is composed.
+    ProfileDocument alone(bytes.substr(begin, end - begin), fileName);
+    for (const KeyValue& pair : values) {
+        alone.WriteString(section, pair.key, pair.value);
+    }
+    const std::string composed = alone.Bytes();
+    out.clear();
+    out.reserve(bytes.size() + composed.size() + 2);
+    // The bytes before and after are copied as Bytes() copies the sections
+    // that were not written: each as one run of lines.
+    AppendLines(out, bytes.substr(0, begin));
+    out += composed;
+    AppendLines(out, bytes.substr(end));
+    return true;
+}
+
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
+
+std::string ProfileFile::FileName() const {
+    return BaseName(path_);
+}
 
 ProfileDocument ProfileFile::Load() const {
     return Parse(LoadBytes());
@@ -959,19 +1019,27 @@ ProfileDocument ProfileFile::LoadUntilEndOf(std::string_view section) const {
 }
 
 ProfileDocument ProfileFile::LoadForChange() const {
+    return ProfileDocument::Adopt(LoadBytesForChange(), BaseName(path_));
+}
+
+std::string ProfileFile::LoadBytesForChange() const {
     FileRead read = ReadWholeFile(path_);
     if (read.outcome == ReadOutcome::Unreadable && ExistsButUnreadable(path_)) {
         Fail(kUnreadableFileMessage, path_);
     }
-    return ProfileDocument::Adopt(std::move(read.bytes), BaseName(path_));
+    return std::move(read.bytes);
 }
 
 std::string ProfileFile::Save(const ProfileDocument& document) const {
     std::string bytes = document.Bytes();
+    SaveBytes(bytes);
+    return bytes;
+}
+
+void ProfileFile::SaveBytes(std::string_view bytes) const {
     if (!WriteFileDurably(path_, bytes)) {
         Fail(kWriteMessage, path_);
     }
-    return bytes;
 }
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,24 @@ class ProfileDocument {
     // The bytes as they were read, while nothing in the document has been
     // written or erased; nothing after that.
     std::optional<std::string_view> Unchanged() const;
+
+    // Writing several keys of one section into a large file without reading
+    // all of it into a document: `out` becomes exactly the bytes that
+    // Adopt(bytes), WriteString(section, key, value) for every pair in turn
+    // and Bytes() would give. Only the section that counts is read and
+    // composed anew; the bytes before and after it are copied as they are
+    // (line ends made CR LF, as Bytes() makes them). Throws the same Failure
+    // as WriteString for a text that cannot be stored. False, with `out`
+    // untouched, where the shortcut does not apply (a file with a byte-order
+    // mark, a section name that is not plain ASCII or that the format cannot
+    // hold): the caller then takes the way through the document.
+    struct KeyValue {
+        std::string_view key;
+        std::string_view value;
+    };
+    static bool WriteSectionInto(std::string_view bytes, std::string_view section,
+                                 std::span<const KeyValue> values, const std::string& fileName,
+                                 std::string& out);
 
   private:
     // Places in buffer_, which holds the bytes as read; a changed or new line
@@ -210,6 +229,10 @@ class ProfileFile {
     // cannot be read throws Failure, since saving would replace every
     // section in it that was never seen.
     ProfileDocument LoadForChange() const;
+    // The bytes LoadForChange() reads, with the same refusal.
+    std::string LoadBytesForChange() const;
+    // The name of the file as the messages of its documents give it.
+    std::string FileName() const;
     // As Load(), but reading stops once the section that counts of this name
     // has ended (the first of its name; a later one is never read): the
     // document then holds the file up to there and answers every question
@@ -221,6 +244,8 @@ class ProfileFile {
     // Failure("Nach %s kann nicht geschrieben werden") and leaves the file
     // as it was when that fails.
     std::string Save(const ProfileDocument& document) const;
+    // Replaces the file with these bytes, with the same failure as Save().
+    void SaveBytes(std::string_view bytes) const;
 
     // The single calls of the profile functions, each one read (and one write).
     std::string ReadString(std::string_view section, std::string_view key,

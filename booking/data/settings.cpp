@@ -69,11 +69,30 @@ std::shared_ptr<const ProfileDocument> Settings::GlobalDocument() const {
 
 template <typename Change>
 void Settings::Rewrite(Change change) {
+    Rewrite([](std::string_view, std::string&) { return false; }, change);
+}
+
+template <typename Splice, typename Change>
+void Settings::Rewrite(Splice splice, Change change) {
     // Never from the OneRead's document: another program may have changed
     // the file since, and its change must not be undone. Such a program
     // waits for the lock meanwhile.
     const FolderLock turn(file_.Path());
-    ProfileDocument document = file_.LoadForChange();
+    std::string read = file_.LoadBytesForChange();
+    // A change of one section is made in the bytes just read, without a
+    // document of the whole file, where that gives the same bytes.
+    std::string spliced;
+    if (splice(std::string_view(read), spliced)) {
+        file_.SaveBytes(spliced);
+        if (oneRead_) {
+            // The questions that follow are answered from the bytes written.
+            document_.reset();
+            bytes_ = std::move(spliced);
+            freeNumber_.reset();
+        }
+        return;
+    }
+    ProfileDocument document = file_.Parse(std::move(read));
     std::optional<std::string> written;
     if (change(document)) {
         written = file_.Save(document);
@@ -249,18 +268,28 @@ void Settings::WriteEmployee(const EmployeeRecord& record) {
     // All seventeen keys go into the file in one rewrite: either the whole
     // record is saved or, when a text cannot be stored or the file cannot be
     // written, nothing is.
-    Rewrite([&](ProfileDocument& document) {
-        const std::string& section = record.number;
-        document.WriteString(section, "Nummer", record.number);
-        document.WriteString(section, "Name", record.name);
-        for (std::size_t i = 0; i < kDayKeys.size(); ++i) {
-            document.WriteBool(section, kDayKeys[i], record.days[i]);
-        }
-        for (std::size_t i = 0; i < kTimeKeys.size(); ++i) {
-            document.WriteString(section, kTimeKeys[i], record.times[i]);
-        }
-        return true;
-    });
+    std::array<ProfileDocument::KeyValue, 2 + kDayKeys.size() + kTimeKeys.size()> values;
+    std::size_t n = 0;
+    values[n++] = {"Nummer", record.number};
+    values[n++] = {"Name", record.name};
+    for (std::size_t i = 0; i < kDayKeys.size(); ++i) {
+        values[n++] = {kDayKeys[i], record.days[i] ? "1" : "0"};
+    }
+    for (std::size_t i = 0; i < kTimeKeys.size(); ++i) {
+        values[n++] = {kTimeKeys[i], record.times[i]};
+    }
+    const std::string& section = record.number;
+    Rewrite(
+        // With thousands of employees, only the one section is composed anew.
+        [&](std::string_view bytes, std::string& out) {
+            return ProfileDocument::WriteSectionInto(bytes, section, values, file_.FileName(), out);
+        },
+        [&](ProfileDocument& document) {
+            for (const ProfileDocument::KeyValue& pair : values) {
+                document.WriteString(section, pair.key, pair.value);
+            }
+            return true;
+        });
 }
 
 void Settings::DeleteEmployee(std::string_view number) {

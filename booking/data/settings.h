@@ -92,6 +92,10 @@ class Settings {
     // `change` says it changed something, all under the folder lock.
     template <typename Change>
     void Rewrite(Change change);
+    // The same, trying `splice` first: it composes the bytes to write from
+    // the bytes read, or says false, and `change` is made in a document.
+    template <typename Splice, typename Change>
+    void Rewrite(Splice splice, Change change);
 
     ProfileFile file_;
     mutable bool oneRead_ = false;
