@@ -1,12 +1,16 @@
 // Saving one employee writes the keys of one section into the bytes of a
-// large settings file without a document of the whole file. The shortcut
-// must be invisible. On any file (mostly made of pieces of
+// large settings file without a document of the whole file, and the
+// questions about one section are answered from that section alone. Both
+// shortcuts must be invisible. On any file (mostly made of pieces of
 // settings files, so that sections of the names written are often there,
 // twice, in other cases, with odd line ends) and any section, keys and values:
 // - writing into the section gives exactly the bytes that the whole
 //   document gives after the same writes, or the same refusal; declining is
 //   allowed only for a file with a byte-order mark or an unusual name, and
-//   leaves the output as it was.
+//   leaves the output as it was;
+// - the document of one section answers every value of that section, and
+//   whether it is there, as the document of the whole file does, before
+//   and after the write.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -71,6 +75,19 @@ std::string File(FuzzedDataProvider& input) {
     return file;
 }
 
+// The answers of the document of one section against those of the whole file.
+void SameAnswers(std::string_view bytes, const std::string& section,
+                 const std::vector<std::string>& keys) {
+    const ProfileDocument whole(bytes, kFileName);
+    const ProfileDocument alone = ProfileDocument::OfSection(bytes, section, kFileName);
+    Check(alone.HasSection(section) == whole.HasSection(section),
+          "one section is there or not unlike in the whole file", section);
+    for (const std::string& key : keys) {
+        Check(alone.Value(section, key) == whole.Value(section, key),
+              "one section answers unlike the whole file", key);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -99,6 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < keys.size(); ++i) {
         pairs.push_back({keys[i], values[i]});
     }
+
+    std::vector<std::string> asked = keys;
+    asked.insert(asked.end(), {"Nummer", "Name", "Mo", "BeginnVon", "AutoBuchung"});
+    SameAnswers(file, section, asked);
 
     std::optional<std::string> wholeFailure;
     std::string whole;
@@ -134,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!wholeFailure) {
         Check(spliced == whole, "bytes differ from the whole document's", spliced);
+        SameAnswers(spliced, section, asked);
     }
     return 0;
 }

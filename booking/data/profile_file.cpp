@@ -595,12 +595,17 @@ void ProfileDocument::AddToIndex(std::size_t section) {
 
 std::optional<std::string_view> ProfileDocument::InFile(std::string_view text,
                                                         std::string& storage) const {
+    return NameInFile(text, Utf8(), storage);
+}
+
+std::optional<std::string_view> ProfileDocument::NameInFile(std::string_view text, bool utf8,
+                                                            std::string& storage) {
     // Names of ASCII characters only, nearly all of them, are the same bytes
     // in either encoding and need no copy into `storage`.
     if (IsAscii(text)) {
         return text;
     }
-    if (Utf8()) {
+    if (utf8) {
         return IsUtf8(text) ? std::optional<std::string_view>(text) : std::nullopt;
     }
     auto encoded = Utf8ToCp1252(text);
@@ -902,6 +907,31 @@ std::string ProfileDocument::Bytes() const {
     }
     copyRun();
     return bytes;
+}
+
+ProfileDocument ProfileDocument::OfSection(std::string_view bytes, std::string_view section,
+                                           std::string fileName) {
+    const std::size_t bomLength = ByteOrderMarkLength(bytes);
+    std::string part(bytes.substr(0, bomLength));
+    // The name is looked for as Find() looks for it: as given, in the file's
+    // encoding, in the first header that holds it.
+    std::string storage;
+    if (const auto name = NameInFile(section, bomLength != 0, storage)) {
+        profile_detail::Header header;
+        for (std::size_t from = bomLength;
+             profile_detail::FindHeader(bytes, from, bomLength, header); from = header.bodyBegin) {
+            if (SameName(bytes.substr(header.nameBegin, header.nameLength), *name)) {
+                profile_detail::Header next;
+                const std::size_t end =
+                    profile_detail::FindHeader(bytes, header.bodyBegin, bomLength, next)
+                        ? next.lineBegin
+                        : bytes.size();
+                part += bytes.substr(header.lineBegin, end - header.lineBegin);
+                break;
+            }
+        }
+    }
+    return Adopt(std::move(part), std::move(fileName));
 }
 
 bool ProfileDocument::WriteSectionInto(std::string_view bytes, std::string_view section,

@@ -75,6 +75,14 @@ class ProfileDocument {
     // written or erased; nothing after that.
     std::optional<std::string_view> Unchanged() const;
 
+    // The document of only the section that counts of this name (with the
+    // byte-order mark of the file, if any, so that its texts read alike): it
+    // answers every question about that section as the document of all the
+    // bytes would, without indexing the thousands of others. Empty when the
+    // bytes hold no such section.
+    static ProfileDocument OfSection(std::string_view bytes, std::string_view section,
+                                     std::string fileName);
+
     // Writing several keys of one section into a large file without reading
     // all of it into a document: `out` becomes exactly the bytes that
     // Adopt(bytes), WriteString(section, key, value) for every pair in turn
@@ -133,6 +141,8 @@ class ProfileDocument {
     bool Utf8() const { return bomLength_ != 0; }
     // A name or text as the file holds it; nothing when it cannot be.
     std::optional<std::string_view> InFile(std::string_view text, std::string& storage) const;
+    static std::optional<std::string_view> NameInFile(std::string_view text, bool utf8,
+                                                      std::string& storage);
     std::string Encode(std::string_view text) const;  // the file's encoding, or Failure
     std::string EncodeName(std::string_view name, const char* forbidden) const;
     std::string RefusalMessage(std::string_view text) const;

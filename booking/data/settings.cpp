@@ -28,41 +28,37 @@ Settings::OneRead::OneRead(const Settings* settings)
 Settings::OneRead::~OneRead() {
     if (outermost_ != nullptr) {
         outermost_->oneRead_ = false;
-        outermost_->document_.reset();
         outermost_->bytes_.reset();
+        outermost_->global_.reset();
         outermost_->freeNumber_.reset();
     }
 }
 
-std::shared_ptr<const ProfileDocument> Settings::Document() const {
-    if (!oneRead_) {
-        return std::make_shared<const ProfileDocument>(file_.Load());
-    }
-    if (!document_) {
-        // The bytes the list was read from, if it came first: one reading.
-        document_ = std::make_shared<const ProfileDocument>(
-            file_.Parse(bytes_ ? std::move(*bytes_) : file_.LoadBytes()));
-        bytes_.reset();
-    }
-    return document_;
-}
-
-std::string_view Settings::ListBytes() const {
+std::string_view Settings::OneReadBytes() const {
     if (!bytes_) {
-        if (!document_) {
-            bytes_ = file_.LoadBytes();
-        } else if (const auto unchanged = document_->Unchanged()) {
-            return *unchanged;
-        } else {
-            bytes_ = document_->Bytes();
-        }
+        bytes_ = file_.LoadBytes();
     }
     return *bytes_;
 }
 
+std::shared_ptr<const ProfileDocument> Settings::SectionDocument(std::string_view section) const {
+    // Only the one section is indexed: every question of this class is about
+    // one section (or two), and the file may hold thousands of others.
+    if (oneRead_) {
+        return std::make_shared<const ProfileDocument>(
+            ProfileDocument::OfSection(OneReadBytes(), section, file_.FileName()));
+    }
+    return std::make_shared<const ProfileDocument>(
+        ProfileDocument::OfSection(file_.LoadBytes(), section, file_.FileName()));
+}
+
 std::shared_ptr<const ProfileDocument> Settings::GlobalDocument() const {
     if (oneRead_) {
-        return Document();  // one reading answers every question of the operation
+        // Asked again and again in one operation: found once.
+        if (!global_) {
+            global_ = SectionDocument("Global");
+        }
+        return global_;
     }
     return std::make_shared<const ProfileDocument>(file_.LoadUntilEndOf("Global"));
 }
@@ -81,28 +77,24 @@ void Settings::Rewrite(Splice splice, Change change) {
     std::string read = file_.LoadBytesForChange();
     // A change of one section is made in the bytes just read, without a
     // document of the whole file, where that gives the same bytes.
-    std::string spliced;
-    if (splice(std::string_view(read), spliced)) {
-        file_.SaveBytes(spliced);
-        if (oneRead_) {
-            // The questions that follow are answered from the bytes written.
-            document_.reset();
-            bytes_ = std::move(spliced);
-            freeNumber_.reset();
+    std::string written;
+    if (splice(std::string_view(read), written)) {
+        file_.SaveBytes(written);
+    } else {
+        ProfileDocument document = file_.Parse(std::move(read));
+        if (change(document)) {
+            written = file_.Save(document);
+        } else {
+            written = *document.Unchanged();  // the file as read, left as it is
         }
-        return;
-    }
-    ProfileDocument document = file_.Parse(std::move(read));
-    std::optional<std::string> written;
-    if (change(document)) {
-        written = file_.Save(document);
     }
     if (oneRead_) {
         // What follows in the operation sees the file as this write left it,
-        // with whatever another program had changed before: the list is read
-        // from the very bytes written, without reading them back.
-        document_ = std::make_shared<const ProfileDocument>(std::move(document));
+        // with whatever another program had changed before: the list and
+        // every question are answered from the very bytes written, without
+        // reading them back.
         bytes_ = std::move(written);
+        global_.reset();
         freeNumber_.reset();
     }
 }
@@ -113,7 +105,8 @@ Mode Settings::ReadMode() const {
 }
 
 std::string Settings::ReadExportDirectory(const std::string& programDirectory) const {
-    std::string directory = Document()->ReadString("Export", "Pfad", programDirectory);
+    std::string directory =
+        SectionDocument("Export")->ReadString("Export", "Pfad", programDirectory);
     if (directory.empty() || directory.back() != '/') {
         directory += '/';
     }
@@ -232,7 +225,7 @@ std::vector<std::string> Settings::LoadEmployeeList() const {
     if (!oneRead_) {
         return ListEmployees(file_.LoadBytes()).entries;
     }
-    EmployeeList list = ListEmployees(ListBytes());
+    EmployeeList list = ListEmployees(OneReadBytes());
     freeNumber_ = std::move(list.freeNumber);
     return std::move(list.entries);
 }
@@ -242,18 +235,27 @@ std::optional<std::string> Settings::FindFreeNumber() const {
         return ListEmployees(file_.LoadBytes(), false).freeNumber;
     }
     if (!freeNumber_) {
-        freeNumber_ = ListEmployees(ListBytes(), false).freeNumber;
+        freeNumber_ = ListEmployees(OneReadBytes(), false).freeNumber;
     }
     return *freeNumber_;
 }
 
 EmployeeRecord Settings::ReadEmployee(std::string_view firstFour) const {
-    const auto read = Document();
-    const ProfileDocument& document = *read;
+    // Both sections come from one reading of the file.
+    std::string read;
+    const std::string_view bytes =
+        oneRead_ ? OneReadBytes() : std::string_view(read = file_.LoadBytes());
+    const ProfileDocument first = ProfileDocument::OfSection(bytes, firstFour, file_.FileName());
     EmployeeRecord record;
-    record.number = document.ReadString(firstFour, "Nummer", "");
-    // The other keys come from the section that the stored number names.
+    record.number = first.ReadString(firstFour, "Nummer", "");
+    // The other keys come from the section that the stored number names,
+    // nearly always the same one.
     const std::string& section = record.number;
+    std::optional<ProfileDocument> named;
+    if (section != firstFour) {
+        named = ProfileDocument::OfSection(bytes, section, file_.FileName());
+    }
+    const ProfileDocument& document = named ? *named : first;
     record.name = document.ReadString(section, "Name", "");
     for (std::size_t i = 0; i < kDayKeys.size(); ++i) {
         record.days[i] = document.ReadBool(section, kDayKeys[i], false);

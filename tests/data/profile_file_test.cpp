@@ -343,6 +343,25 @@ TEST(ProfileDocument, WritingIntoOneSectionGivesTheBytesOfTheWholeDocument) {
     EXPECT_EQ(out, "before");
 }
 
+// The questions about one employee are answered from its section alone.
+TEST(ProfileDocument, OneSectionAnswersAsTheWholeFile) {
+    const std::string bytes =
+        "[0001]\r\nName=Erste\r\n[ 0002 ]\rName=\"Zweite\"\r[0001]\r\nName=zu sp\xE4t\r\n"
+        "[\xC4rger]\nName=\xC4\nNummer";
+    const ProfileDocument whole(bytes);
+    for (const char* section : {"0001", "0002", "0003", " 0002", "\xC3\x84rger", "[0001]"}) {
+        SCOPED_TRACE(section);
+        const ProfileDocument alone = ProfileDocument::OfSection(bytes, section, "velmora.ini");
+        EXPECT_EQ(alone.HasSection(section), whole.HasSection(section));
+        for (const char* key : {"Name", "NAME", "Nummer", "Mo"}) {
+            EXPECT_EQ(alone.Value(section, key), whole.Value(section, key)) << key;
+        }
+    }
+    const std::string marked = "\xEF\xBB\xBF[0001]\r\nName=J\xC3\xBCrgen\r\n";
+    EXPECT_EQ(ProfileDocument::OfSection(marked, "0001", "velmora.ini").Value("0001", "Name"),
+              "J\xC3\xBCrgen");
+}
+
 TEST(ProfileFile, ReadsTheFileAnewAtEveryCall) {
     TempFolder folder;
     ProfileFile file(folder.File("velmora.ini"));
