@@ -7,7 +7,7 @@
 // - writing into the section gives exactly the bytes that the whole
 //   document gives after the same writes, or the same refusal; declining is
 //   allowed only for a file with a byte-order mark or an unusual name, and
-//   leaves the output as it was;
+//   leaves the bytes as they were, as a refusal does;
 // - the document of one section answers every value of that section, and
 //   whether it is there, as the document of the whole file does, before
 //   and after the write.
@@ -133,17 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         wholeFailure = failure.what();
     }
 
-    const std::string untouched = "(as before)";
-    std::string spliced = untouched;
+    std::string spliced = file;
     std::optional<std::string> spliceFailure;
     bool took = true;
     try {
-        took = ProfileDocument::WriteSectionInto(file, section, pairs, kFileName, spliced);
+        took = ProfileDocument::WriteSectionIn(spliced, section, pairs, kFileName);
     } catch (const Failure& failure) {
         spliceFailure = failure.what();
     }
     if (!took) {
-        Check(spliced == untouched, "declined, but the output was changed", spliced);
+        Check(spliced == file, "declined, but the bytes were changed", spliced);
         Check(file.starts_with(kByteOrderMark) || !plainName,
               "declined a plain name in a file without a byte-order mark", section);
         return 0;
@@ -151,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(spliceFailure == wholeFailure, "refused unlike the whole document",
           spliceFailure.value_or(wholeFailure.value_or("")));
     if (spliceFailure) {
-        Check(spliced == untouched, "refused, but the output was changed", spliced);
+        Check(spliced == file, "refused, but the bytes were changed", spliced);
     }
     if (!wholeFailure) {
         Check(spliced == whole, "bytes differ from the whole document's", spliced);

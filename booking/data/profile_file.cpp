@@ -409,6 +409,28 @@ bool FindHeader(std::string_view bytes, std::size_t from, std::size_t bomLength,
 
 }  // namespace profile_detail
 
+namespace {
+
+// The section that counts of a name as the file holds it: the first header
+// of that name, and where its section ends (the next header of any name, or
+// the end of the bytes). False when no header has that name.
+bool FindSectionThatCounts(std::string_view bytes, std::size_t bomLength, std::string_view name,
+                           profile_detail::Header& header, std::size_t& end) {
+    for (std::size_t from = bomLength; profile_detail::FindHeader(bytes, from, bomLength, header);
+         from = header.bodyBegin) {
+        if (SameName(bytes.substr(header.nameBegin, header.nameLength), name)) {
+            profile_detail::Header next;
+            end = profile_detail::FindHeader(bytes, header.bodyBegin, bomLength, next)
+                      ? next.lineBegin
+                      : bytes.size();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 ProfileScan::ProfileScan(std::string_view bytes)
     : bytes_(bytes), bomLength_(ByteOrderMarkLength(bytes)) {
     hasNext_ = profile_detail::FindHeader(bytes_, bomLength_, bomLength_, next_);
@@ -916,27 +938,18 @@ ProfileDocument ProfileDocument::OfSection(std::string_view bytes, std::string_v
     // The name is looked for as Find() looks for it: as given, in the file's
     // encoding, in the first header that holds it.
     std::string storage;
-    if (const auto name = NameInFile(section, bomLength != 0, storage)) {
-        profile_detail::Header header;
-        for (std::size_t from = bomLength;
-             profile_detail::FindHeader(bytes, from, bomLength, header); from = header.bodyBegin) {
-            if (SameName(bytes.substr(header.nameBegin, header.nameLength), *name)) {
-                profile_detail::Header next;
-                const std::size_t end =
-                    profile_detail::FindHeader(bytes, header.bodyBegin, bomLength, next)
-                        ? next.lineBegin
-                        : bytes.size();
-                part += bytes.substr(header.lineBegin, end - header.lineBegin);
-                break;
-            }
-        }
+    profile_detail::Header header;
+    std::size_t end = 0;
+    if (const auto name = NameInFile(section, bomLength != 0, storage);
+        name && FindSectionThatCounts(bytes, bomLength, *name, header, end)) {
+        part += bytes.substr(header.lineBegin, end - header.lineBegin);
     }
     return Adopt(std::move(part), std::move(fileName));
 }
 
-bool ProfileDocument::WriteSectionInto(std::string_view bytes, std::string_view section,
-                                       std::span<const KeyValue> values,
-                                       const std::string& fileName, std::string& out) {
+bool ProfileDocument::WriteSectionIn(std::string& bytes, std::string_view section,
+                                     std::span<const KeyValue> values,
+                                     const std::string& fileName) {
     // In a file marked as UTF-8 texts are stored otherwise; such files are
     // rare and small enough for the whole document.
     if (ByteOrderMarkLength(bytes) != 0) {
@@ -950,38 +963,46 @@ bool ProfileDocument::WriteSectionInto(std::string_view bytes, std::string_view 
         name.find_first_of(std::string_view("]\r\n\0", 4)) != std::string_view::npos) {
         return false;
     }
-    // The section that counts is the first header of its name; it reaches to
-    // the next header of any name. Without one, the document would add the
-    // section after all that is there.
+    // Without a section of that name, the document would add it after all
+    // that is there.
     std::size_t begin = bytes.size();
     std::size_t end = bytes.size();
-    profile_detail::Header header;
-    for (std::size_t from = 0; profile_detail::FindHeader(bytes, from, 0, header);
-         from = header.bodyBegin) {
-        if (SameName(bytes.substr(header.nameBegin, header.nameLength), name)) {
-            begin = header.lineBegin;
-            profile_detail::Header next;
-            if (profile_detail::FindHeader(bytes, header.bodyBegin, 0, next)) {
-                end = next.lineBegin;
-            }
-            break;
-        }
+    if (profile_detail::Header header; FindSectionThatCounts(bytes, 0, name, header, end)) {
+        begin = header.lineBegin;
     }
     // The section alone is a document of its own: its lines are split,
     // changed and composed by the very code that does so in the whole file,
-    // and refused texts throw from there before anything is composed.
-    ProfileDocument alone(bytes.substr(begin, end - begin), fileName);
+    // and refused texts throw from there before anything is changed.
+    ProfileDocument alone(std::string_view(bytes).substr(begin, end - begin), fileName);
     for (const KeyValue& pair : values) {
         alone.WriteString(section, pair.key, pair.value);
     }
-    const std::string composed = alone.Bytes();
-    out.clear();
-    out.reserve(bytes.size() + composed.size() + 2);
-    // The bytes before and after are copied as Bytes() copies the sections
-    // that were not written: each as one run of lines.
-    AppendLines(out, bytes.substr(0, begin));
-    out += composed;
-    AppendLines(out, bytes.substr(end));
+    std::string composed = alone.Bytes();
+    // The bytes before and after the section are what Bytes() copies as the
+    // runs of sections not written.
+    const std::string_view before = std::string_view(bytes).substr(0, begin);
+    const std::string_view after = std::string_view(bytes).substr(end);
+    if (!OnlyCrLf(before) || !OnlyCrLf(after)) {
+        std::string out;
+        out.reserve(bytes.size() + composed.size() + 2);
+        AppendLines(out, before);
+        out += composed;
+        AppendLines(out, after);
+        bytes = std::move(out);
+        return true;
+    }
+    // Nearly always: they stay as they are, but for the line end that
+    // Bytes() gives a last line without one. Only the bytes after the
+    // section move, within the room they have.
+    const bool endBefore = !before.empty() && before.back() != '\n';  // a section added
+    const bool endAfter = !after.empty() && after.back() != '\n';
+    if (endBefore) {
+        composed.insert(0, "\r\n");
+    }
+    bytes.replace(begin, end - begin, composed);
+    if (endAfter) {
+        bytes += "\r\n";
+    }
     return true;
 }
 
@@ -1053,7 +1074,10 @@ ProfileDocument ProfileFile::LoadForChange() const {
 }
 
 std::string ProfileFile::LoadBytesForChange() const {
-    FileRead read = ReadWholeFile(path_);
+    // Room for a section written anew in place: an employee's seventeen
+    // values take some 18 KB at most. More still works, by moving all bytes.
+    constexpr std::size_t kRoomForAChange = 64 << 10;
+    FileRead read = ReadWholeFile(path_, kRoomForAChange);
     if (read.outcome == ReadOutcome::Unreadable && ExistsButUnreadable(path_)) {
         Fail(kUnreadableFileMessage, path_);
     }

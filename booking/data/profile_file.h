@@ -84,22 +84,22 @@ class ProfileDocument {
                                      std::string fileName);
 
     // Writing several keys of one section into a large file without reading
-    // all of it into a document: `out` becomes exactly the bytes that
+    // all of it into a document: `bytes` become exactly the bytes that
     // Adopt(bytes), WriteString(section, key, value) for every pair in turn
-    // and Bytes() would give. Only the section that counts is read and
-    // composed anew; the bytes before and after it are copied as they are
-    // (line ends made CR LF, as Bytes() makes them). Throws the same Failure
-    // as WriteString for a text that cannot be stored. False, with `out`
-    // untouched, where the shortcut does not apply (a file with a byte-order
-    // mark, a section name that is not plain ASCII or that the format cannot
-    // hold): the caller then takes the way through the document.
+    // and Bytes() would give. Only the section that counts is composed anew,
+    // in place; the bytes before and after it stay where they are (line ends
+    // made CR LF, as Bytes() makes them). Throws the same Failure as
+    // WriteString for a text that cannot be stored. False where the shortcut
+    // does not apply (a file with a byte-order mark, a section name that is
+    // not plain ASCII or that the format cannot hold): the caller then takes
+    // the way through the document. `bytes` are as they were after a
+    // failure or a false.
     struct KeyValue {
         std::string_view key;
         std::string_view value;
     };
-    static bool WriteSectionInto(std::string_view bytes, std::string_view section,
-                                 std::span<const KeyValue> values, const std::string& fileName,
-                                 std::string& out);
+    static bool WriteSectionIn(std::string& bytes, std::string_view section,
+                               std::span<const KeyValue> values, const std::string& fileName);
 
   private:
     // Places in buffer_, which holds the bytes as read; a changed or new line
@@ -239,7 +239,8 @@ class ProfileFile {
     // cannot be read throws Failure, since saving would replace every
     // section in it that was never seen.
     ProfileDocument LoadForChange() const;
-    // The bytes LoadForChange() reads, with the same refusal.
+    // The bytes LoadForChange() reads, with the same refusal, and room
+    // beyond them for the change of a section in place.
     std::string LoadBytesForChange() const;
     // The name of the file as the messages of its documents give it.
     std::string FileName() const;

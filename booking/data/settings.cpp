@@ -65,7 +65,7 @@ std::shared_ptr<const ProfileDocument> Settings::GlobalDocument() const {
 
 template <typename Change>
 void Settings::Rewrite(Change change) {
-    Rewrite([](std::string_view, std::string&) { return false; }, change);
+    Rewrite([](std::string&) { return false; }, change);
 }
 
 template <typename Splice, typename Change>
@@ -74,14 +74,13 @@ void Settings::Rewrite(Splice splice, Change change) {
     // the file since, and its change must not be undone. Such a program
     // waits for the lock meanwhile.
     const FolderLock turn(file_.Path());
-    std::string read = file_.LoadBytesForChange();
+    std::string written = file_.LoadBytesForChange();
     // A change of one section is made in the bytes just read, without a
     // document of the whole file, where that gives the same bytes.
-    std::string written;
-    if (splice(std::string_view(read), written)) {
+    if (splice(written)) {
         file_.SaveBytes(written);
     } else {
-        ProfileDocument document = file_.Parse(std::move(read));
+        ProfileDocument document = file_.Parse(std::move(written));
         if (change(document)) {
             written = file_.Save(document);
         } else {
@@ -283,8 +282,8 @@ void Settings::WriteEmployee(const EmployeeRecord& record) {
     const std::string& section = record.number;
     Rewrite(
         // With thousands of employees, only the one section is composed anew.
-        [&](std::string_view bytes, std::string& out) {
-            return ProfileDocument::WriteSectionInto(bytes, section, values, file_.FileName(), out);
+        [&](std::string& bytes) {
+            return ProfileDocument::WriteSectionIn(bytes, section, values, file_.FileName());
         },
         [&](ProfileDocument& document) {
             for (const ProfileDocument::KeyValue& pair : values) {

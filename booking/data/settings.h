@@ -93,8 +93,9 @@ class Settings {
     // `change` says it changed something, all under the folder lock.
     template <typename Change>
     void Rewrite(Change change);
-    // The same, trying `splice` first: it composes the bytes to write from
-    // the bytes read, or says false, and `change` is made in a document.
+    // The same, trying `splice` first: it changes the bytes read into the
+    // bytes to write, or says false and leaves them, and `change` is made
+    // in a document.
     template <typename Splice, typename Change>
     void Rewrite(Splice splice, Change change);
 

@@ -284,8 +284,8 @@ TEST(ProfileDocument, DamagedFilesLoad) {
     EXPECT_FALSE(ProfileDocument(cases[5]).Value("S", "ohne").has_value());
 }
 
-// Saving one employee composes only its section anew; the bytes must be those
-// of the whole document after the same writes, every other byte as it was.
+// Saving one employee composes only its section anew, in place; the bytes must
+// be those of the whole document after the same writes.
 TEST(ProfileDocument, WritingIntoOneSectionGivesTheBytesOfTheWholeDocument) {
     const struct {
         const char* what;
@@ -298,6 +298,8 @@ TEST(ProfileDocument, WritingIntoOneSectionGivesTheBytesOfTheWholeDocument) {
         {"first, blanks and case in the header", "  [ gLOBAL ] x\r\nA=1\r\n\r\n[0001]\r\n",
          "Global", true},
         {"last, without a line end", "[0002]\r\nName=y\r\n[0001]\r\nName=x", "0001", true},
+        {"before a last line without its end", "[0001]\r\nName=x\r\n[0002]\r\nName=y", "0001",
+         true},
         {"twice: only the first changes", "[0001]\r\nName=a\r\n[0002]\r\n[0001]\r\nName=b\r\n",
          "0001", true},
         {"bare LF and CR before and after", "[a]\nk=v\r[0001]\nName=x\n\n[b]\rk=v", "0001", true},
@@ -315,10 +317,10 @@ TEST(ProfileDocument, WritingIntoOneSectionGivesTheBytesOfTheWholeDocument) {
         for (const auto& pair : values) {
             whole.WriteString(c.section, pair.key, pair.value);
         }
-        std::string out = "before";
-        ASSERT_EQ(ProfileDocument::WriteSectionInto(c.bytes, c.section, values, "velmora.ini", out),
+        std::string bytes = c.bytes;
+        ASSERT_EQ(ProfileDocument::WriteSectionIn(bytes, c.section, values, "velmora.ini"),
                   c.taken);
-        EXPECT_EQ(out, c.taken ? whole.Bytes() : "before");
+        EXPECT_EQ(bytes, c.taken ? whole.Bytes() : c.bytes);
     }
     // A text the file cannot hold is refused with the whole document's
     // message, before anything is composed.
@@ -333,14 +335,14 @@ TEST(ProfileDocument, WritingIntoOneSectionGivesTheBytesOfTheWholeDocument) {
         message = failure.what();
     }
     ASSERT_FALSE(message.empty());
-    std::string out = "before";
+    std::string bytes = "[0001]\r\n";
     try {
-        ProfileDocument::WriteSectionInto("[0001]\r\n", "0001", refused, "velmora.ini", out);
+        ProfileDocument::WriteSectionIn(bytes, "0001", refused, "velmora.ini");
         ADD_FAILURE() << "not refused";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.what(), message);
     }
-    EXPECT_EQ(out, "before");
+    EXPECT_EQ(bytes, "[0001]\r\n");
 }
 
 // The questions about one employee are answered from its section alone.
