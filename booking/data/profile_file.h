@@ -232,8 +232,9 @@ class ProfileFile {
     // A missing or unreadable file loads as an empty document: enough to show
     // what there is, never to write back.
     ProfileDocument Load() const;
-    // The bytes Load() reads, and the document of such bytes.
-    std::string LoadBytes() const;
+    // The bytes Load() reads (into `storage`, see ReadWholeFile), and the
+    // document of such bytes.
+    std::string LoadBytes(std::string storage = {}) const;
     ProfileDocument Parse(std::string bytes) const;
     // The document to change and save: as Load(), but a file that exists and
     // cannot be read throws Failure, since saving would replace every
@@ -241,7 +242,7 @@ class ProfileFile {
     ProfileDocument LoadForChange() const;
     // The bytes LoadForChange() reads, with the same refusal, and room
     // beyond them for the change of a section in place.
-    std::string LoadBytesForChange() const;
+    std::string LoadBytesForChange(std::string storage = {}) const;
     // The name of the file as the messages of its documents give it.
     std::string FileName() const;
     // As Load(), but reading stops once the section that counts of this name

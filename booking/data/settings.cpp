@@ -28,7 +28,7 @@ Settings::OneRead::OneRead(const Settings* settings)
 Settings::OneRead::~OneRead() {
     if (outermost_ != nullptr) {
         outermost_->oneRead_ = false;
-        outermost_->bytes_.reset();
+        outermost_->KeepStorage();
         outermost_->global_.reset();
         outermost_->freeNumber_.reset();
     }
@@ -36,9 +36,16 @@ Settings::OneRead::~OneRead() {
 
 std::string_view Settings::OneReadBytes() const {
     if (!bytes_) {
-        bytes_ = file_.LoadBytes();
+        bytes_ = file_.LoadBytes(std::move(spare_));
     }
     return *bytes_;
+}
+
+void Settings::KeepStorage() const {
+    if (bytes_) {
+        spare_ = std::move(*bytes_);
+        bytes_.reset();
+    }
 }
 
 std::shared_ptr<const ProfileDocument> Settings::SectionDocument(std::string_view section) const {
@@ -70,11 +77,11 @@ void Settings::Rewrite(Change change) {
 
 template <typename Splice, typename Change>
 void Settings::Rewrite(Splice splice, Change change) {
-    // Never from the OneRead's document: another program may have changed
+    // Never from the OneRead's bytes: another program may have changed
     // the file since, and its change must not be undone. Such a program
     // waits for the lock meanwhile.
     const FolderLock turn(file_.Path());
-    std::string written = file_.LoadBytesForChange();
+    std::string written = file_.LoadBytesForChange(std::move(spare_));
     // A change of one section is made in the bytes just read, without a
     // document of the whole file, where that gives the same bytes.
     if (splice(written)) {
@@ -92,9 +99,12 @@ void Settings::Rewrite(Splice splice, Change change) {
         // with whatever another program had changed before: the list and
         // every question are answered from the very bytes written, without
         // reading them back.
+        KeepStorage();
         bytes_ = std::move(written);
         global_.reset();
         freeNumber_.reset();
+    } else {
+        spare_ = std::move(written);
     }
 }
 

@@ -83,6 +83,8 @@ class Settings {
     // The OneRead's bytes of the file: as read at its first question, or as
     // last written by the operation.
     std::string_view OneReadBytes() const;
+    // Ends the OneRead's bytes, keeping their memory for the next reading.
+    void KeepStorage() const;
     // The document to answer questions about one section from: of the
     // OneRead's bytes, or of a fresh read.
     std::shared_ptr<const ProfileDocument> SectionDocument(std::string_view section) const;
@@ -103,6 +105,11 @@ class Settings {
     mutable bool oneRead_ = false;
     // The OneRead's bytes, once read or written.
     mutable std::optional<std::string> bytes_;
+    // The memory of the bytes an operation had, for the next reading of the
+    // file to read into: a save with thousands of employees then need not
+    // have megabytes cleared first. Never read from; every reading fills it
+    // anew from the file as it is.
+    mutable std::string spare_;
     // The OneRead's [Global] section, once asked for.
     mutable std::shared_ptr<const ProfileDocument> global_;
     // The OneRead's free number, found with the list from the same bytes.
