@@ -190,15 +190,16 @@ bool OnlyCrLf(std::string_view bytes) {
     }
     // A CR not followed by LF or an LF not after a CR; looked for in blocks
     // without a branch, which the compiler turns into vector instructions.
+    // The marks are gathered in a byte, not a word: bytes compared side by
+    // side then need no widening, and each instruction takes as many as fit.
     constexpr std::size_t kBlock = 4096;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t pairs = bytes.size() - 1;
     for (std::size_t at = 0; at < pairs; at += kBlock) {
         const std::size_t stop = std::min(pairs, at + kBlock);
-        unsigned lone = 0;
+        unsigned char lone = 0;
         for (std::size_t i = at; i < stop; ++i) {
-            lone |=
-                static_cast<unsigned>(data[i] == '\r') ^ static_cast<unsigned>(data[i + 1] == '\n');
+            lone |= static_cast<unsigned char>((data[i] == '\r') ^ (data[i + 1] == '\n'));
         }
         if (lone != 0) {
             return false;
@@ -409,6 +410,28 @@ bool FindHeader(std::string_view bytes, std::size_t from, std::size_t bomLength,
 
 }  // namespace profile_detail
 
+namespace {
+
+// The section that counts of a name as the file holds it: the first header
+// of that name, and where its section ends (the next header of any name, or
+// the end of the bytes). False when no header has that name.
+bool FindSectionThatCounts(std::string_view bytes, std::size_t bomLength, std::string_view name,
+                           profile_detail::Header& header, std::size_t& end) {
+    for (std::size_t from = bomLength; profile_detail::FindHeader(bytes, from, bomLength, header);
+         from = header.bodyBegin) {
+        if (SameName(bytes.substr(header.nameBegin, header.nameLength), name)) {
+            profile_detail::Header next;
+            end = profile_detail::FindHeader(bytes, header.bodyBegin, bomLength, next)
+                      ? next.lineBegin
+                      : bytes.size();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 ProfileScan::ProfileScan(std::string_view bytes)
     : bytes_(bytes), bomLength_(ByteOrderMarkLength(bytes)) {
     hasNext_ = profile_detail::FindHeader(bytes_, bomLength_, bomLength_, next_);
@@ -595,12 +618,17 @@ void ProfileDocument::AddToIndex(std::size_t section) {
 
 std::optional<std::string_view> ProfileDocument::InFile(std::string_view text,
                                                         std::string& storage) const {
+    return NameInFile(text, Utf8(), storage);
+}
+
+std::optional<std::string_view> ProfileDocument::NameInFile(std::string_view text, bool utf8,
+                                                            std::string& storage) {
     // Names of ASCII characters only, nearly all of them, are the same bytes
     // in either encoding and need no copy into `storage`.
     if (IsAscii(text)) {
         return text;
     }
-    if (Utf8()) {
+    if (utf8) {
         return IsUtf8(text) ? std::optional<std::string_view>(text) : std::nullopt;
     }
     auto encoded = Utf8ToCp1252(text);
@@ -774,7 +802,12 @@ void ProfileDocument::WriteString(std::string_view section, std::string_view key
                       std::to_string(kMaxValueLength) + " Zeichen gespeichert werden.");
     }
     if (const std::string_view stored = Trim(encodedValue); Unquoted(stored) != stored) {
-        encodedValue = "\"" + std::string(stored) + "\"";
+        std::string quoted;
+        quoted.reserve(stored.size() + 2);
+        quoted += '"';
+        quoted += stored;
+        quoted += '"';
+        encodedValue = std::move(quoted);
     }
 
     changed_ = true;  // nothing is refused from here on
@@ -899,14 +932,93 @@ std::string ProfileDocument::Bytes() const {
     return bytes;
 }
 
+ProfileDocument ProfileDocument::OfSection(std::string_view bytes, std::string_view section,
+                                           std::string fileName) {
+    const std::size_t bomLength = ByteOrderMarkLength(bytes);
+    std::string part(bytes.substr(0, bomLength));
+    // The name is looked for as Find() looks for it: as given, in the file's
+    // encoding, in the first header that holds it.
+    std::string storage;
+    profile_detail::Header header;
+    std::size_t end = 0;
+    if (const auto name = NameInFile(section, bomLength != 0, storage);
+        name && FindSectionThatCounts(bytes, bomLength, *name, header, end)) {
+        part += bytes.substr(header.lineBegin, end - header.lineBegin);
+    }
+    return Adopt(std::move(part), std::move(fileName));
+}
+
+bool ProfileDocument::WriteSectionIn(std::string& bytes, std::string_view section,
+                                     std::span<const KeyValue> values,
+                                     const std::string& fileName) {
+    // In a file marked as UTF-8 texts are stored otherwise; such files are
+    // rare and small enough for the whole document.
+    if (ByteOrderMarkLength(bytes) != 0) {
+        return false;
+    }
+    // A name of ASCII characters is the same bytes in the file, and is found
+    // as the document finds it. Any other is left to the document, which
+    // also refuses what cannot be stored with its own message.
+    const std::string_view name = Trim(section);
+    if (name.empty() || !IsAscii(name) || name.front() == ';' || name.front() == '[' ||
+        name.find_first_of(std::string_view("]\r\n\0", 4)) != std::string_view::npos) {
+        return false;
+    }
+    // Without a section of that name, the document would add it after all
+    // that is there.
+    std::size_t begin = bytes.size();
+    std::size_t end = bytes.size();
+    if (profile_detail::Header header; FindSectionThatCounts(bytes, 0, name, header, end)) {
+        begin = header.lineBegin;
+    }
+    // The section alone is a document of its own: its lines are split,
+    // changed and composed by the very code that does so in the whole file,
+    // and refused texts throw from there before anything is changed.
+    ProfileDocument alone(std::string_view(bytes).substr(begin, end - begin), fileName);
+    for (const KeyValue& pair : values) {
+        alone.WriteString(section, pair.key, pair.value);
+    }
+    std::string composed = alone.Bytes();
+    // The bytes before and after the section are what Bytes() copies as the
+    // runs of sections not written.
+    const std::string_view before = std::string_view(bytes).substr(0, begin);
+    const std::string_view after = std::string_view(bytes).substr(end);
+    if (!OnlyCrLf(before) || !OnlyCrLf(after)) {
+        std::string out;
+        out.reserve(bytes.size() + composed.size() + 2);
+        AppendLines(out, before);
+        out += composed;
+        AppendLines(out, after);
+        bytes = std::move(out);
+        return true;
+    }
+    // Nearly always: they stay as they are, but for the line end that
+    // Bytes() gives a last line without one. Only the bytes after the
+    // section move, within the room they have.
+    const bool endBefore = !before.empty() && before.back() != '\n';  // a section added
+    const bool endAfter = !after.empty() && after.back() != '\n';
+    if (endBefore) {
+        composed.insert(0, "\r\n");
+    }
+    bytes.replace(begin, end - begin, composed);
+    if (endAfter) {
+        bytes += "\r\n";
+    }
+    return true;
+}
+
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
+
+std::string ProfileFile::FileName() const {
+    return BaseName(path_);
+}
 
 ProfileDocument ProfileFile::Load() const {
     return Parse(LoadBytes());
 }
 
-std::string ProfileFile::LoadBytes() const {
-    return ReadWholeFile(path_).bytes;  // empty when missing or unreadable
+std::string ProfileFile::LoadBytes(std::string storage) const {
+    return ReadWholeFile(path_, 0, std::move(storage)).bytes;  // empty when missing or unreadable
 }
 
 ProfileDocument ProfileFile::Parse(std::string bytes) const {
@@ -958,47 +1070,31 @@ ProfileDocument ProfileFile::LoadUntilEndOf(std::string_view section) const {
     return ProfileDocument::Adopt(std::move(bytes), BaseName(path_));
 }
 
-ProfileDocument ProfileFile::ParseUntilEndOf(std::string_view bytes,
-                                             std::string_view section) const {
-    // The headers are found as the document finds them; the document of the
-    // bytes up to the line after the next header then decides, so a name
-    // matched here that the document would not take costs a full parse and
-    // never a wrong answer. Names other than ASCII are left to the document.
-    const bool ascii = std::all_of(section.begin(), section.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        const std::size_t bomLength = ByteOrderMarkLength(bytes);
-        profile_detail::Header header;
-        bool matched = false;
-        for (std::size_t from = bomLength;
-             profile_detail::FindHeader(bytes, from, bomLength, header); from = header.bodyBegin) {
-            if (matched) {
-                ProfileDocument start(bytes.substr(0, header.bodyBegin), BaseName(path_));
-                if (start.SectionEnded(section)) {
-                    return start;
-                }
-                break;
-            }
-            matched = SameName(bytes.substr(header.nameBegin, header.nameLength), section);
-        }
-    }
-    return ProfileDocument(bytes, BaseName(path_));
+ProfileDocument ProfileFile::LoadForChange() const {
+    return ProfileDocument::Adopt(LoadBytesForChange(), BaseName(path_));
 }
 
-ProfileDocument ProfileFile::LoadForChange() const {
-    FileRead read = ReadWholeFile(path_);
+std::string ProfileFile::LoadBytesForChange(std::string storage) const {
+    // Room for a section written anew in place: an employee's seventeen
+    // values take some 18 KB at most. More still works, by moving all bytes.
+    constexpr std::size_t kRoomForAChange = 64 << 10;
+    FileRead read = ReadWholeFile(path_, kRoomForAChange, std::move(storage));
     if (read.outcome == ReadOutcome::Unreadable && ExistsButUnreadable(path_)) {
         Fail(kUnreadableFileMessage, path_);
     }
-    return ProfileDocument::Adopt(std::move(read.bytes), BaseName(path_));
+    return std::move(read.bytes);
 }
 
 std::string ProfileFile::Save(const ProfileDocument& document) const {
     std::string bytes = document.Bytes();
+    SaveBytes(bytes);
+    return bytes;
+}
+
+void ProfileFile::SaveBytes(std::string_view bytes) const {
     if (!WriteFileDurably(path_, bytes)) {
         Fail(kWriteMessage, path_);
     }
-    return bytes;
 }
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,32 @@ class ProfileDocument {
     // written or erased; nothing after that.
     std::optional<std::string_view> Unchanged() const;
 
+    // The document of only the section that counts of this name (with the
+    // byte-order mark of the file, if any, so that its texts read alike): it
+    // answers every question about that section as the document of all the
+    // bytes would, without indexing the thousands of others. Empty when the
+    // bytes hold no such section.
+    static ProfileDocument OfSection(std::string_view bytes, std::string_view section,
+                                     std::string fileName);
+
+    // Writing several keys of one section into a large file without reading
+    // all of it into a document: `bytes` become exactly the bytes that
+    // Adopt(bytes), WriteString(section, key, value) for every pair in turn
+    // and Bytes() would give. Only the section that counts is composed anew,
+    // in place; the bytes before and after it stay where they are (line ends
+    // made CR LF, as Bytes() makes them). Throws the same Failure as
+    // WriteString for a text that cannot be stored. False where the shortcut
+    // does not apply (a file with a byte-order mark, a section name that is
+    // not plain ASCII or that the format cannot hold): the caller then takes
+    // the way through the document. `bytes` are as they were after a
+    // failure or a false.
+    struct KeyValue {
+        std::string_view key;
+        std::string_view value;
+    };
+    static bool WriteSectionIn(std::string& bytes, std::string_view section,
+                               std::span<const KeyValue> values, const std::string& fileName);
+
   private:
     // Places in buffer_, which holds the bytes as read; a changed or new line
     // is appended to it. Loading thus copies no line on its own.
@@ -114,6 +141,8 @@ class ProfileDocument {
     bool Utf8() const { return bomLength_ != 0; }
     // A name or text as the file holds it; nothing when it cannot be.
     std::optional<std::string_view> InFile(std::string_view text, std::string& storage) const;
+    static std::optional<std::string_view> NameInFile(std::string_view text, bool utf8,
+                                                      std::string& storage);
     std::string Encode(std::string_view text) const;  // the file's encoding, or Failure
     std::string EncodeName(std::string_view name, const char* forbidden) const;
     std::string RefusalMessage(std::string_view text) const;
@@ -203,13 +232,19 @@ class ProfileFile {
     // A missing or unreadable file loads as an empty document: enough to show
     // what there is, never to write back.
     ProfileDocument Load() const;
-    // The bytes Load() reads, and the document of such bytes.
-    std::string LoadBytes() const;
+    // The bytes Load() reads (into `storage`, see ReadWholeFile), and the
+    // document of such bytes.
+    std::string LoadBytes(std::string storage = {}) const;
     ProfileDocument Parse(std::string bytes) const;
     // The document to change and save: as Load(), but a file that exists and
     // cannot be read throws Failure, since saving would replace every
     // section in it that was never seen.
     ProfileDocument LoadForChange() const;
+    // The bytes LoadForChange() reads, with the same refusal, and room
+    // beyond them for the change of a section in place.
+    std::string LoadBytesForChange(std::string storage = {}) const;
+    // The name of the file as the messages of its documents give it.
+    std::string FileName() const;
     // As Load(), but reading stops once the section that counts of this name
     // has ended (the first of its name; a later one is never read): the
     // document then holds the file up to there and answers every question
@@ -217,14 +252,12 @@ class ProfileFile {
     // at every edit, which must see the file as it is now but need not read
     // thousands of employees to do so. Never to be written back.
     ProfileDocument LoadUntilEndOf(std::string_view section) const;
-    // The same for bytes already read: the document of the bytes up to the
-    // header that follows the section that counts, or of all of them when
-    // that place cannot be told without reading everything.
-    ProfileDocument ParseUntilEndOf(std::string_view bytes, std::string_view section) const;
     // Replaces the file as a whole and gives the bytes written; throws
     // Failure("Nach %s kann nicht geschrieben werden") and leaves the file
     // as it was when that fails.
     std::string Save(const ProfileDocument& document) const;
+    // Replaces the file with these bytes, with the same failure as Save().
+    void SaveBytes(std::string_view bytes) const;
 
     // The single calls of the profile functions, each one read (and one write).
     std::string ReadString(std::string_view section, std::string_view key,

@@ -28,72 +28,89 @@ Settings::OneRead::OneRead(const Settings* settings)
 Settings::OneRead::~OneRead() {
     if (outermost_ != nullptr) {
         outermost_->oneRead_ = false;
-        outermost_->document_.reset();
-        outermost_->bytes_.reset();
+        outermost_->KeepStorage();
+        outermost_->global_.reset();
         outermost_->freeNumber_.reset();
     }
 }
 
-std::shared_ptr<const ProfileDocument> Settings::Document() const {
-    if (!oneRead_) {
-        return std::make_shared<const ProfileDocument>(file_.Load());
-    }
-    if (!document_) {
-        // The bytes the list was read from, if it came first: one reading.
-        document_ = std::make_shared<const ProfileDocument>(
-            file_.Parse(bytes_ ? std::move(*bytes_) : file_.LoadBytes()));
-        bytes_.reset();
-    }
-    return document_;
-}
-
-std::string_view Settings::ListBytes() const {
+std::string_view Settings::OneReadBytes() const {
     if (!bytes_) {
-        if (!document_) {
-            bytes_ = file_.LoadBytes();
-        } else if (const auto unchanged = document_->Unchanged()) {
-            return *unchanged;
-        } else {
-            bytes_ = document_->Bytes();
-        }
+        bytes_ = file_.LoadBytes(std::move(spare_));
     }
     return *bytes_;
 }
 
+void Settings::KeepStorage() const {
+    if (bytes_) {
+        spare_ = std::move(*bytes_);
+        bytes_.reset();
+    }
+}
+
 std::shared_ptr<const ProfileDocument> Settings::SectionDocument(std::string_view section) const {
-    if (!oneRead_) {
-        return std::make_shared<const ProfileDocument>(file_.LoadUntilEndOf(section));
+    // Only the one section is indexed: every question of this class is about
+    // one section (or two), and the file may hold thousands of others.
+    if (oneRead_) {
+        return std::make_shared<const ProfileDocument>(
+            ProfileDocument::OfSection(OneReadBytes(), section, file_.FileName()));
     }
-    if (document_) {
-        return document_;  // one reading answers every question of the operation
+    return std::make_shared<const ProfileDocument>(
+        ProfileDocument::OfSection(file_.LoadBytes(), section, file_.FileName()));
+}
+
+std::shared_ptr<const ProfileDocument> Settings::GlobalDocument() const {
+    if (oneRead_) {
+        // Asked again and again in one operation: found once.
+        if (!global_) {
+            global_ = SectionDocument("Global");
+        }
+        return global_;
     }
-    return std::make_shared<const ProfileDocument>(file_.ParseUntilEndOf(ListBytes(), section));
+    return std::make_shared<const ProfileDocument>(file_.LoadUntilEndOf("Global"));
 }
 
 template <typename Change>
 void Settings::Rewrite(Change change) {
-    // Never from the OneRead's document: another program may have changed
+    Rewrite([](std::string&) { return false; }, change);
+}
+
+template <typename Splice, typename Change>
+void Settings::Rewrite(Splice splice, Change change) {
+    // Never from the OneRead's bytes: another program may have changed
     // the file since, and its change must not be undone. Such a program
     // waits for the lock meanwhile.
     const FolderLock turn(file_.Path());
-    ProfileDocument document = file_.LoadForChange();
-    std::optional<std::string> written;
-    if (change(document)) {
-        written = file_.Save(document);
+    std::string written = file_.LoadBytesForChange(std::move(spare_));
+    // A change of one section is made in the bytes just read, without a
+    // document of the whole file, where that gives the same bytes.
+    if (splice(written)) {
+        file_.SaveBytes(written);
+    } else {
+        ProfileDocument document = file_.Parse(std::move(written));
+        if (change(document)) {
+            written = file_.Save(document);
+        } else {
+            written = *document.Unchanged();  // the file as read, left as it is
+        }
     }
     if (oneRead_) {
         // What follows in the operation sees the file as this write left it,
-        // with whatever another program had changed before: the list is read
-        // from the very bytes written, without reading them back.
-        document_ = std::make_shared<const ProfileDocument>(std::move(document));
+        // with whatever another program had changed before: the list and
+        // every question are answered from the very bytes written, without
+        // reading them back.
+        KeepStorage();
         bytes_ = std::move(written);
+        global_.reset();
         freeNumber_.reset();
+    } else {
+        spare_ = std::move(written);
     }
 }
 
 Mode Settings::ReadMode() const {
-    return SectionDocument("Global")->ReadBool("Global", "AutoBuchung", false) ? Mode::Generation
-                                                                               : Mode::Journal;
+    return GlobalDocument()->ReadBool("Global", "AutoBuchung", false) ? Mode::Generation
+                                                                      : Mode::Journal;
 }
 
 std::string Settings::ReadExportDirectory(const std::string& programDirectory) const {
@@ -113,7 +130,7 @@ void Settings::WriteExportDirectory(const std::string& directory) {
 }
 
 std::optional<std::string> Settings::ReadFederalState() const {
-    return FederalStateCode(SectionDocument("Global")->ReadString("Global", "Bundesland", ""));
+    return FederalStateCode(GlobalDocument()->ReadString("Global", "Bundesland", ""));
 }
 
 void Settings::WriteFederalState(const std::optional<std::string>& code) {
@@ -220,7 +237,7 @@ EmployeeEntries Settings::LoadEmployeeList() const {
     if (!oneRead_) {
         return ListEmployees(file_.LoadBytes()).entries;
     }
-    EmployeeList list = ListEmployees(ListBytes());
+    EmployeeList list = ListEmployees(OneReadBytes());
     freeNumber_ = std::move(list.freeNumber);
     return std::move(list.entries);
 }
@@ -230,20 +247,27 @@ std::optional<std::string> Settings::FindFreeNumber() const {
         return ListEmployees(file_.LoadBytes(), false).freeNumber;
     }
     if (!freeNumber_) {
-        freeNumber_ = ListEmployees(ListBytes(), false).freeNumber;
+        freeNumber_ = ListEmployees(OneReadBytes(), false).freeNumber;
     }
     return *freeNumber_;
 }
 
 EmployeeRecord Settings::ReadEmployee(std::string_view firstFour) const {
-    // Both sections from one reading of the file.
-    const OneRead once(this);
+    // Both sections come from one reading of the file.
+    std::string read;
+    const std::string_view bytes =
+        oneRead_ ? OneReadBytes() : std::string_view(read = file_.LoadBytes());
+    const ProfileDocument first = ProfileDocument::OfSection(bytes, firstFour, file_.FileName());
     EmployeeRecord record;
-    record.number = SectionDocument(firstFour)->ReadString(firstFour, "Nummer", "");
-    // The other keys come from the section that the stored number names.
+    record.number = first.ReadString(firstFour, "Nummer", "");
+    // The other keys come from the section that the stored number names,
+    // nearly always the same one.
     const std::string& section = record.number;
-    const auto read = SectionDocument(section);
-    const ProfileDocument& document = *read;
+    std::optional<ProfileDocument> named;
+    if (section != firstFour) {
+        named = ProfileDocument::OfSection(bytes, section, file_.FileName());
+    }
+    const ProfileDocument& document = named ? *named : first;
     record.name = document.ReadString(section, "Name", "");
     for (std::size_t i = 0; i < kDayKeys.size(); ++i) {
         record.days[i] = document.ReadBool(section, kDayKeys[i], false);
@@ -258,18 +282,28 @@ void Settings::WriteEmployee(const EmployeeRecord& record) {
     // All seventeen keys go into the file in one rewrite: either the whole
     // record is saved or, when a text cannot be stored or the file cannot be
     // written, nothing is.
-    Rewrite([&](ProfileDocument& document) {
-        const std::string& section = record.number;
-        document.WriteString(section, "Nummer", record.number);
-        document.WriteString(section, "Name", record.name);
-        for (std::size_t i = 0; i < kDayKeys.size(); ++i) {
-            document.WriteBool(section, kDayKeys[i], record.days[i]);
-        }
-        for (std::size_t i = 0; i < kTimeKeys.size(); ++i) {
-            document.WriteString(section, kTimeKeys[i], record.times[i]);
-        }
-        return true;
-    });
+    std::array<ProfileDocument::KeyValue, 2 + kDayKeys.size() + kTimeKeys.size()> values;
+    std::size_t n = 0;
+    values[n++] = {"Nummer", record.number};
+    values[n++] = {"Name", record.name};
+    for (std::size_t i = 0; i < kDayKeys.size(); ++i) {
+        values[n++] = {kDayKeys[i], record.days[i] ? "1" : "0"};
+    }
+    for (std::size_t i = 0; i < kTimeKeys.size(); ++i) {
+        values[n++] = {kTimeKeys[i], record.times[i]};
+    }
+    const std::string& section = record.number;
+    Rewrite(
+        // With thousands of employees, only the one section is composed anew.
+        [&](std::string& bytes) {
+            return ProfileDocument::WriteSectionIn(bytes, section, values, file_.FileName());
+        },
+        [&](ProfileDocument& document) {
+            for (const ProfileDocument::KeyValue& pair : values) {
+                document.WriteString(section, pair.key, pair.value);
+            }
+            return true;
+        });
 }
 
 void Settings::DeleteEmployee(std::string_view number) {

@@ -159,28 +159,38 @@ class Settings {
     };
 
   private:
-    // The document to answer one question from: the OneRead's, or a fresh read.
-    std::shared_ptr<const ProfileDocument> Document() const;
-    // The OneRead's bytes of the file for the employee list, which needs no
-    // document: as read, or as last written by the operation.
-    std::string_view ListBytes() const;
-    // The document to answer questions about one section from. The file
-    // or the OneRead's bytes are read only as far as that section goes:
-    // [Global], [Export] and the first employees, which every start and
-    // many clicks ask about, lie at the start of a file of thousands of
-    // employees. Inside a OneRead that has its document, that document.
+    // The OneRead's bytes of the file: as read at its first question, or as
+    // last written by the operation.
+    std::string_view OneReadBytes() const;
+    // Ends the OneRead's bytes, keeping their memory for the next reading.
+    void KeepStorage() const;
+    // The document to answer questions about one section from: of the
+    // OneRead's bytes, or of a fresh read.
     std::shared_ptr<const ProfileDocument> SectionDocument(std::string_view section) const;
+    // The same for [Global] alone: outside a OneRead, the file is read only
+    // as far as its [Global] section goes.
+    std::shared_ptr<const ProfileDocument> GlobalDocument() const;
     // Reads the file anew, lets `change` modify it and writes it back when
     // `change` says it changed something, all under the folder lock.
     template <typename Change>
     void Rewrite(Change change);
+    // The same, trying `splice` first: it changes the bytes read into the
+    // bytes to write, or says false and leaves them, and `change` is made
+    // in a document.
+    template <typename Splice, typename Change>
+    void Rewrite(Splice splice, Change change);
 
     ProfileFile file_;
     mutable bool oneRead_ = false;
-    mutable std::shared_ptr<const ProfileDocument> document_;  // the OneRead's, once read
-    // The OneRead's bytes where the document does not hold them unchanged:
-    // read for the list before any document was needed, or written.
+    // The OneRead's bytes, once read or written.
     mutable std::optional<std::string> bytes_;
+    // The memory of the bytes an operation had, for the next reading of the
+    // file to read into: a save with thousands of employees then need not
+    // have megabytes cleared first. Never read from; every reading fills it
+    // anew from the file as it is.
+    mutable std::string spare_;
+    // The OneRead's [Global] section, once asked for.
+    mutable std::shared_ptr<const ProfileDocument> global_;
     // The OneRead's free number, found with the list from the same bytes.
     mutable std::optional<std::optional<std::string>> freeNumber_;
 };

@@ -72,6 +72,11 @@ TEST(WriteFileDurably, ReadWholeFileTellsMissingFromUnreadable) {
         const FileRead read = ReadWholeFile(c.path);
         EXPECT_EQ(read.outcome, c.outcome);
         EXPECT_EQ(read.bytes, c.bytes);
+        // Into memory that held more before, with room to spare: the same
+        // bytes, and nothing of what was there.
+        const FileRead reused = ReadWholeFile(c.path, 100, std::string(5000, 's'));
+        EXPECT_EQ(reused.outcome, c.outcome);
+        EXPECT_EQ(reused.bytes, c.bytes);
         EXPECT_FALSE(ExistsButUnreadable(c.path));  // each can be opened, or is not there
     }
 }

@@ -284,6 +284,86 @@ TEST(ProfileDocument, DamagedFilesLoad) {
     EXPECT_FALSE(ProfileDocument(cases[5]).Value("S", "ohne").has_value());
 }
 
+// Saving one employee composes only its section anew, in place; the bytes must
+// be those of the whole document after the same writes.
+TEST(ProfileDocument, WritingIntoOneSectionGivesTheBytesOfTheWholeDocument) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* section;
+        bool taken;  // false: left to the whole document
+    } cases[] = {
+        {"in the middle", "[Global]\r\nA=1\r\n[0001]\r\nName=x\r\n[0002]\r\nName=y\r\n", "0001",
+         true},
+        {"first, blanks and case in the header", "  [ gLOBAL ] x\r\nA=1\r\n\r\n[0001]\r\n",
+         "Global", true},
+        {"last, without a line end", "[0002]\r\nName=y\r\n[0001]\r\nName=x", "0001", true},
+        {"before a last line without its end", "[0001]\r\nName=x\r\n[0002]\r\nName=y", "0001",
+         true},
+        {"twice: only the first changes", "[0001]\r\nName=a\r\n[0002]\r\n[0001]\r\nName=b\r\n",
+         "0001", true},
+        {"bare LF and CR before and after", "[a]\nk=v\r[0001]\nName=x\n\n[b]\rk=v", "0001", true},
+        {"missing: added at the end", "[0002]\r\nName=y", "0001", true},
+        {"empty file", "", "0001", true},
+        {"a header that is none", "[0001\r\nName=x\r\n  x[0001]\r\n", "0001", true},
+        {"byte-order mark", "\xEF\xBB\xBF[0001]\r\nName=x\r\n", "0001", false},
+        {"a name that is not ASCII", "[\xC4]\r\nName=x\r\n", "\xC3\x84", false},
+    };
+    const ProfileDocument::KeyValue values[] = {
+        {"Nummer", "0001"}, {"name", "J\xC3\xBCrgen"}, {"Mo", "1"}, {"Neu", " \"q\" "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileDocument whole = ProfileDocument::Adopt(c.bytes, "velmora.ini");
+        for (const auto& pair : values) {
+            whole.WriteString(c.section, pair.key, pair.value);
+        }
+        std::string bytes = c.bytes;
+        ASSERT_EQ(ProfileDocument::WriteSectionIn(bytes, c.section, values, "velmora.ini"),
+                  c.taken);
+        EXPECT_EQ(bytes, c.taken ? whole.Bytes() : c.bytes);
+    }
+    // A text the file cannot hold is refused with the whole document's
+    // message, before anything is composed.
+    const ProfileDocument::KeyValue refused[] = {{"Nummer", "0001"}, {"Name", "\xC5\x81ukasz"}};
+    std::string message;
+    try {
+        ProfileDocument whole("[0001]\r\n", "velmora.ini");
+        for (const auto& pair : refused) {
+            whole.WriteString("0001", pair.key, pair.value);
+        }
+    } catch (const Failure& failure) {
+        message = failure.what();
+    }
+    ASSERT_FALSE(message.empty());
+    std::string bytes = "[0001]\r\n";
+    try {
+        ProfileDocument::WriteSectionIn(bytes, "0001", refused, "velmora.ini");
+        ADD_FAILURE() << "not refused";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.what(), message);
+    }
+    EXPECT_EQ(bytes, "[0001]\r\n");
+}
+
+// The questions about one employee are answered from its section alone.
+TEST(ProfileDocument, OneSectionAnswersAsTheWholeFile) {
+    const std::string bytes =
+        "[0001]\r\nName=Erste\r\n[ 0002 ]\rName=\"Zweite\"\r[0001]\r\nName=zu sp\xE4t\r\n"
+        "[\xC4rger]\nName=\xC4\nNummer";
+    const ProfileDocument whole(bytes);
+    for (const char* section : {"0001", "0002", "0003", " 0002", "\xC3\x84rger", "[0001]"}) {
+        SCOPED_TRACE(section);
+        const ProfileDocument alone = ProfileDocument::OfSection(bytes, section, "velmora.ini");
+        EXPECT_EQ(alone.HasSection(section), whole.HasSection(section));
+        for (const char* key : {"Name", "NAME", "Nummer", "Mo"}) {
+            EXPECT_EQ(alone.Value(section, key), whole.Value(section, key)) << key;
+        }
+    }
+    const std::string marked = "\xEF\xBB\xBF[0001]\r\nName=J\xC3\xBCrgen\r\n";
+    EXPECT_EQ(ProfileDocument::OfSection(marked, "0001", "velmora.ini").Value("0001", "Name"),
+              "J\xC3\xBCrgen");
+}
+
 TEST(ProfileFile, ReadsTheFileAnewAtEveryCall) {
     TempFolder folder;
     ProfileFile file(folder.File("velmora.ini"));
