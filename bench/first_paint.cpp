@@ -37,6 +37,7 @@ struct Case {
     std::string name;
     std::string program;
     std::string folder;
+    const char* argument = nullptr;  // one, or none
 };
 
 double Quantile(std::vector<double> values, double q) {
@@ -59,7 +60,7 @@ pid_t Start(const Case& c) {
             dup2(null, 2);
         }
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-        execl(c.program.c_str(), c.program.c_str(), static_cast<char*>(nullptr));
+        execl(c.program.c_str(), c.program.c_str(), c.argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
@@ -179,7 +180,10 @@ int main(int argc, char** argv) {
     const std::string fixtures = Option(argc, argv, "fixtures", nullptr);
     const int rounds = std::stoi(Option(argc, argv, "rounds", "15"));
 
+    // The minimal window with one label shows what the first line of text
+    // costs any program: the fonts are looked up, loaded and drawn.
     std::vector<Case> cases = {{"minimal Qt window", minimal, fixtures + "/empty"},
+                               {"minimal, one label", minimal, fixtures + "/empty", "--label"},
                                {"velmora, empty file", velmora, fixtures + "/empty"},
                                {"velmora, 50", velmora, fixtures + "/50"},
                                {"velmora, 9999", velmora, fixtures + "/9999"}};
@@ -228,6 +232,10 @@ int main(int argc, char** argv) {
          1.3},
         {"cold start, 9999 employees / empty file", "velmora, 9999", "velmora, empty file", 1.15},
         {"cold start, 50 employees / empty file", "velmora, 50", "velmora, empty file", 0},
+        {"minimal window with one label / minimal Qt window", "minimal, one label",
+         "minimal Qt window", 0},
+        {"cold start, empty file / minimal window with one label", "velmora, empty file",
+         "minimal, one label", 0},
     };
     std::printf("\n%-70s %8s %15s %9s\n", "ratio (medians; range from the quartiles)", "ratio",
                 "range", "target");
