@@ -100,24 +100,32 @@ void GridEdit(benchmark::State& state, const std::string& folder) {
     }
 }
 
-// The bytes the edit leaves in the month file, written durably again and again.
-void BareMonthWrite(benchmark::State& state, const std::string& folder) {
+// The path and bytes of the month file after one edit in the folder's window.
+struct EditedMonthFile {
     std::string path;
     std::string bytes;
-    {
-        OpenWindow main(folder);
-        TypeTime(*main, 7);
-        QTest::keyClick(main->meGridEdit, Qt::Key_Return);
-        path = kolvaro::MonthFileName(folder, kolvaro::NumberOfEntry(*main->CurrentEntry()),
-                                      main->edDatumBis->text().toStdString());
-        bytes = kolvaro::ReadWholeFile(path).bytes;
-    }
-    if (bytes.empty()) {
+};
+
+EditedMonthFile EditOnce(const std::string& folder) {
+    OpenWindow main(folder);
+    TypeTime(*main, 7);
+    QTest::keyClick(main->meGridEdit, Qt::Key_Return);
+    EditedMonthFile month;
+    month.path = kolvaro::MonthFileName(folder, kolvaro::NumberOfEntry(*main->CurrentEntry()),
+                                        main->edDatumBis->text().toStdString());
+    month.bytes = kolvaro::ReadWholeFile(month.path).bytes;
+    return month;
+}
+
+// The bytes the edit leaves in the month file, written durably again and again.
+void BareMonthWrite(benchmark::State& state, const std::string& folder) {
+    const EditedMonthFile month = EditOnce(folder);
+    if (month.bytes.empty()) {
         state.SkipWithError("the edit wrote no month file");
         return;
     }
     for (auto _ : state) {
-        if (!kolvaro::WriteFileDurably(path + ".bare", bytes)) {
+        if (!kolvaro::WriteFileDurably(month.path + ".bare", month.bytes)) {
             state.SkipWithError("write failed");
             break;
         }
@@ -128,20 +136,13 @@ void BareMonthWrite(benchmark::State& state, const std::string& folder) {
 // line appended to a file of its own and flushed to disk. An edit in journal
 // mode cannot cost less than this.
 void BareLoggedMonthWrite(benchmark::State& state, const std::string& folder) {
-    std::string path;
-    std::string bytes;
-    {
-        OpenWindow main(folder);
-        TypeTime(*main, 7);
-        QTest::keyClick(main->meGridEdit, Qt::Key_Return);
-        path = kolvaro::MonthFileName(folder, kolvaro::NumberOfEntry(*main->CurrentEntry()),
-                                      main->edDatumBis->text().toStdString());
-        bytes = kolvaro::ReadWholeFile(path).bytes;
-    }
-    if (bytes.empty()) {
+    const EditedMonthFile month = EditOnce(folder);
+    if (month.bytes.empty()) {
         state.SkipWithError("the edit wrote no month file");
         return;
     }
+    const std::string& path = month.path;
+    const std::string& bytes = month.bytes;
     const std::string logPath = path + ".bare.log";
     const std::string line = "12.12.2026 14:03:07;anna;01.12.2026;Kommt;07:30;07:45\r\n";
     for (auto _ : state) {
