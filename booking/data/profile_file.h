@@ -93,13 +93,20 @@ class ProfileDocument {
     // does not apply (a file with a byte-order mark, a section name that is
     // not plain ASCII or that the format cannot hold): the caller then takes
     // the way through the document. `bytes` are as they were after a
-    // failure or a false.
+    // failure or a false. When it took, `place` (if given) tells where the
+    // section composed anew now lies in `bytes`: its header line and body,
+    // up to the next header or the end.
     struct KeyValue {
         std::string_view key;
         std::string_view value;
     };
+    struct SectionPlace {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
     static bool WriteSectionIn(std::string& bytes, std::string_view section,
-                               std::span<const KeyValue> values, const std::string& fileName);
+                               std::span<const KeyValue> values, const std::string& fileName,
+                               SectionPlace* place = nullptr);
 
   private:
     // Places in buffer_, which holds the bytes as read; a changed or new line
