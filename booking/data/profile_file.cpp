@@ -1025,8 +1025,8 @@ ProfileDocument ProfileFile::Load() const {
     return Parse(LoadBytes());
 }
 
-std::string ProfileFile::LoadBytes(std::string storage) const {
-    return ReadWholeFile(path_, 0, std::move(storage)).bytes;  // empty when missing or unreadable
+std::string ProfileFile::LoadBytes(std::string storage, std::size_t room) const {
+    return ReadWholeFile(path_, room, std::move(storage)).bytes;  // empty when missing or unreadable
 }
 
 ProfileDocument ProfileFile::Parse(std::string bytes) const {
@@ -1083,9 +1083,6 @@ ProfileDocument ProfileFile::LoadForChange() const {
 }
 
 std::string ProfileFile::LoadBytesForChange(std::string storage) const {
-    // Room for a section written anew in place: an employee's seventeen
-    // values take some 18 KB at most. More still works, by moving all bytes.
-    constexpr std::size_t kRoomForAChange = 64 << 10;
     FileRead read = ReadWholeFile(path_, kRoomForAChange, std::move(storage));
     if (read.outcome == ReadOutcome::Unreadable && ExistsButUnreadable(path_)) {
         Fail(kUnreadableFileMessage, path_);

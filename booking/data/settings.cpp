@@ -39,7 +39,10 @@ std::string_view Settings::OneReadBytes() const {
         return listedBytes_;
     }
     if (!bytes_) {
-        bytes_ = file_.LoadBytes(std::move(spare_));
+        // With room for a change: these bytes may become the last listed
+        // ones, and their memory later that of a save's reading, which
+        // then need not move them all to grow.
+        bytes_ = file_.LoadBytes(std::move(spare_), ProfileFile::kRoomForAChange);
     }
     return *bytes_;
 }
@@ -315,7 +318,8 @@ const EmployeeList& Settings::ListAndKeep(std::string bytes) const {
 
 EmployeeEntries Settings::LoadEmployeeList() const {
     if (!oneRead_) {
-        return ListAndKeep(file_.LoadBytes()).entries;
+        return ListAndKeep(file_.LoadBytes(std::move(spare_), ProfileFile::kRoomForAChange))
+            .entries;
     }
     if (!bytesListed_) {
         // The OneRead's bytes become the listed bytes.
