@@ -318,8 +318,9 @@ const EmployeeList& Settings::ListAndKeep(std::string bytes) const {
 
 EmployeeEntries Settings::LoadEmployeeList() const {
     if (!oneRead_) {
-        return ListAndKeep(file_.LoadBytes(std::move(spare_), ProfileFile::kRoomForAChange))
-            .entries;
+        // A question on its own: the list is not kept, which would cost a
+        // copy of it. The window asks within a OneRead.
+        return ListEmployees(file_.LoadBytes()).entries;
     }
     if (!bytesListed_) {
         // The OneRead's bytes become the listed bytes.

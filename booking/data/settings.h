@@ -224,8 +224,8 @@ class Settings {
     // written after a splice, or nothing.
     template <typename Splice, typename Change, typename Relist>
     void Rewrite(Splice splice, Change change, Relist relist);
-    // The list of the OneRead's bytes (or of the bytes just read outside
-    // one), kept as the last listing: the bytes are taken over from `bytes`.
+    // The list of the OneRead's bytes, kept as the last listing: the bytes
+    // are taken over from `bytes`.
     const EmployeeList& ListAndKeep(std::string bytes) const;
 
     ProfileFile file_;
