@@ -10,7 +10,10 @@
 //   leaves the bytes as they were, as a refusal does;
 // - the document of one section answers every value of that section, and
 //   whether it is there, as the document of the whole file does, before
-//   and after the write.
+//   and after the write;
+// - the employee list of the bytes written, made from the list of the file
+//   and the one section written, is the list of all the bytes written:
+//   the same entries in the same order, numbers and free number.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -25,6 +28,7 @@
 #include "data/cp1252.h"
 #include "data/failure.h"
 #include "data/profile_file.h"
+#include "data/settings.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -88,6 +92,26 @@ void SameAnswers(std::string_view bytes, const std::string& section,
     }
 }
 
+// The list of the written bytes from the list of the file and the section
+// written, against the list of all the written bytes.
+void SameListAfterSplice(std::string_view file, std::string_view spliced,
+                         ProfileDocument::SectionPlace place) {
+    Check(place.begin <= place.end && place.end <= spliced.size(),
+          "the section written lies outside the bytes", spliced);
+    kolvaro::EmployeeList list = kolvaro::ListEmployees(file);
+    if (!kolvaro::ListAfterSectionWritten(
+            list, spliced.substr(place.begin, place.end - place.begin))) {
+        return;  // listed whole instead
+    }
+    const kolvaro::EmployeeList all = kolvaro::ListEmployees(spliced);
+    Check(list.entries == all.entries, "the list after the write differs from the whole list",
+          spliced);
+    Check(list.numbers == all.numbers, "the numbers after the write differ from the whole list's",
+          spliced);
+    Check(list.freeNumber == all.freeNumber,
+          "the free number after the write differs from the whole list's", spliced);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -136,8 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string spliced = file;
     std::optional<std::string> spliceFailure;
     bool took = true;
+    ProfileDocument::SectionPlace place;
     try {
-        took = ProfileDocument::WriteSectionIn(spliced, section, pairs, kFileName);
+        took = ProfileDocument::WriteSectionIn(spliced, section, pairs, kFileName, &place);
     } catch (const Failure& failure) {
         spliceFailure = failure.what();
     }
@@ -155,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!wholeFailure) {
         Check(spliced == whole, "bytes differ from the whole document's", spliced);
         SameAnswers(spliced, section, asked);
+        SameListAfterSplice(file, spliced, place);
     }
     return 0;
 }

@@ -950,7 +950,7 @@ ProfileDocument ProfileDocument::OfSection(std::string_view bytes, std::string_v
 
 bool ProfileDocument::WriteSectionIn(std::string& bytes, std::string_view section,
                                      std::span<const KeyValue> values,
-                                     const std::string& fileName) {
+                                     const std::string& fileName, SectionPlace* place) {
     // In a file marked as UTF-8 texts are stored otherwise; such files are
     // rare and small enough for the whole document.
     if (ByteOrderMarkLength(bytes) != 0) {
@@ -987,9 +987,13 @@ bool ProfileDocument::WriteSectionIn(std::string& bytes, std::string_view sectio
         std::string out;
         out.reserve(bytes.size() + composed.size() + 2);
         AppendLines(out, before);
+        const std::size_t composedBegin = out.size();
         out += composed;
         AppendLines(out, after);
         bytes = std::move(out);
+        if (place != nullptr) {
+            *place = {composedBegin, composedBegin + composed.size()};
+        }
         return true;
     }
     // Nearly always: they stay as they are, but for the line end that
@@ -997,6 +1001,10 @@ bool ProfileDocument::WriteSectionIn(std::string& bytes, std::string_view sectio
     // section move, within the room they have.
     const bool endBefore = !before.empty() && before.back() != '\n';  // a section added
     const bool endAfter = !after.empty() && after.back() != '\n';
+    if (place != nullptr) {
+        const std::size_t composedBegin = begin + (endBefore ? 2 : 0);
+        *place = {composedBegin, composedBegin + composed.size()};
+    }
     if (endBefore) {
         composed.insert(0, "\r\n");
     }
@@ -1017,8 +1025,8 @@ ProfileDocument ProfileFile::Load() const {
     return Parse(LoadBytes());
 }
 
-std::string ProfileFile::LoadBytes(std::string storage) const {
-    return ReadWholeFile(path_, 0, std::move(storage)).bytes;  // empty when missing or unreadable
+std::string ProfileFile::LoadBytes(std::string storage, std::size_t room) const {
+    return ReadWholeFile(path_, room, std::move(storage)).bytes;  // empty when missing or unreadable
 }
 
 ProfileDocument ProfileFile::Parse(std::string bytes) const {
@@ -1075,9 +1083,6 @@ ProfileDocument ProfileFile::LoadForChange() const {
 }
 
 std::string ProfileFile::LoadBytesForChange(std::string storage) const {
-    // Room for a section written anew in place: an employee's seventeen
-    // values take some 18 KB at most. More still works, by moving all bytes.
-    constexpr std::size_t kRoomForAChange = 64 << 10;
     FileRead read = ReadWholeFile(path_, kRoomForAChange, std::move(storage));
     if (read.outcome == ReadOutcome::Unreadable && ExistsButUnreadable(path_)) {
         Fail(kUnreadableFileMessage, path_);

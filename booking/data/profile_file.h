@@ -93,13 +93,20 @@ class ProfileDocument {
     // does not apply (a file with a byte-order mark, a section name that is
     // not plain ASCII or that the format cannot hold): the caller then takes
     // the way through the document. `bytes` are as they were after a
-    // failure or a false.
+    // failure or a false. When it took, `place` (if given) tells where the
+    // section composed anew now lies in `bytes`: its header line and body,
+    // up to the next header or the end.
     struct KeyValue {
         std::string_view key;
         std::string_view value;
     };
+    struct SectionPlace {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
     static bool WriteSectionIn(std::string& bytes, std::string_view section,
-                               std::span<const KeyValue> values, const std::string& fileName);
+                               std::span<const KeyValue> values, const std::string& fileName,
+                               SectionPlace* place = nullptr);
 
   private:
     // Places in buffer_, which holds the bytes as read; a changed or new line
@@ -232,16 +239,19 @@ class ProfileFile {
     // A missing or unreadable file loads as an empty document: enough to show
     // what there is, never to write back.
     ProfileDocument Load() const;
-    // The bytes Load() reads (into `storage`, see ReadWholeFile), and the
-    // document of such bytes.
-    std::string LoadBytes(std::string storage = {}) const;
+    // The bytes Load() reads (into `storage`, with `room` beyond them, see
+    // ReadWholeFile), and the document of such bytes.
+    std::string LoadBytes(std::string storage = {}, std::size_t room = 0) const;
     ProfileDocument Parse(std::string bytes) const;
     // The document to change and save: as Load(), but a file that exists and
     // cannot be read throws Failure, since saving would replace every
     // section in it that was never seen.
     ProfileDocument LoadForChange() const;
     // The bytes LoadForChange() reads, with the same refusal, and room
-    // beyond them for the change of a section in place.
+    // beyond them for the change of a section in place: an employee's
+    // seventeen values take some 18 KB at most. More still works, by moving
+    // all bytes.
+    static constexpr std::size_t kRoomForAChange = 64 << 10;
     std::string LoadBytesForChange(std::string storage = {}) const;
     // The name of the file as the messages of its documents give it.
     std::string FileName() const;

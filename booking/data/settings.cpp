@@ -35,13 +35,20 @@ Settings::OneRead::~OneRead() {
 }
 
 std::string_view Settings::OneReadBytes() const {
+    if (bytesListed_) {
+        return listedBytes_;
+    }
     if (!bytes_) {
-        bytes_ = file_.LoadBytes(std::move(spare_));
+        // With room for a change: these bytes may become the last listed
+        // ones, and their memory later that of a save's reading, which
+        // then need not move them all to grow.
+        bytes_ = file_.LoadBytes(std::move(spare_), ProfileFile::kRoomForAChange);
     }
     return *bytes_;
 }
 
 void Settings::KeepStorage() const {
+    bytesListed_ = false;  // they stay the bytes of the last listing
     if (bytes_) {
         spare_ = std::move(*bytes_);
         bytes_.reset();
@@ -77,6 +84,11 @@ void Settings::Rewrite(Change change) {
 
 template <typename Splice, typename Change>
 void Settings::Rewrite(Splice splice, Change change) {
+    Rewrite(splice, change, [](std::string_view) { return false; });
+}
+
+template <typename Splice, typename Change, typename Relist>
+void Settings::Rewrite(Splice splice, Change change, Relist relist) {
     // Never from the OneRead's bytes: another program may have changed
     // the file since, and its change must not be undone. Such a program
     // waits for the lock meanwhile.
@@ -84,8 +96,10 @@ void Settings::Rewrite(Splice splice, Change change) {
     std::string written = file_.LoadBytesForChange(std::move(spare_));
     // A change of one section is made in the bytes just read, without a
     // document of the whole file, where that gives the same bytes.
+    bool listed = false;
     if (splice(written)) {
         file_.SaveBytes(written);
+        listed = relist(written);
     } else {
         ProfileDocument document = file_.Parse(std::move(written));
         if (change(document)) {
@@ -100,9 +114,21 @@ void Settings::Rewrite(Splice splice, Change change) {
         // every question are answered from the very bytes written, without
         // reading them back.
         KeepStorage();
-        bytes_ = std::move(written);
         global_.reset();
         freeNumber_.reset();
+    }
+    if (listed) {
+        // listed_ is now the list of the bytes written: they become the
+        // listed bytes, taken over, and the memory of the ones before is
+        // left for the next reading.
+        listedBytes_.swap(written);
+        spare_ = std::move(written);
+        if (oneRead_) {
+            bytesListed_ = true;
+            freeNumber_ = listed_->freeNumber;
+        }
+    } else if (oneRead_) {
+        bytes_ = std::move(written);
     } else {
         spare_ = std::move(written);
     }
@@ -160,6 +186,19 @@ int EmployeeNumberOf(std::string_view sectionName) {
         number = number * 10 + (c - '0');
     }
     return number;
+}
+
+// The lowest number from 1 to 9999 that is not among these numbers (in
+// ascending order, none twice), four digits.
+std::optional<std::string> FreeNumberOf(const std::vector<int>& sortedNumbers) {
+    int free = 1;
+    for (const int number : sortedNumbers) {
+        if (number != free) {
+            break;
+        }
+        ++free;
+    }
+    return free <= kHighestNumber ? std::optional(ZeroPad(free, 4)) : std::nullopt;
 }
 
 }  // namespace
@@ -221,6 +260,7 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
             sorted.push_back(list.entries[k]);
         }
         list.entries = std::move(sorted);
+        std::sort(numbers.begin(), numbers.end());
     }
     for (int i = 1; i <= kHighestNumber; ++i) {
         if (used[static_cast<std::size_t>(i)] == 0) {
@@ -228,18 +268,69 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
             break;
         }
     }
+    list.numbers = std::move(numbers);
     return list;
 }
 
-EmployeeEntries Settings::LoadEmployeeList() const {
+bool ListAfterSectionWritten(EmployeeList& list, std::string_view section) {
+    ProfileScan scan(section);
+    if (!scan.Next()) {
+        return section.empty();  // nothing written (no keys for a section not there)
+    }
+    const int number = EmployeeNumberOf(scan.Name());
+    if (scan.Next()) {
+        return false;  // a header among the values: more than one section
+    }
+    if (number == 0) {
+        return true;  // no employee's section: the list stays
+    }
+    // The same reading as in the whole file, of this section alone: the
+    // section that counts of its number, so no earlier one of that name.
+    const EmployeeList alone = ListEmployees(section);
+    const auto at = std::lower_bound(list.numbers.begin(), list.numbers.end(), number);
+    const auto index = static_cast<std::size_t>(at - list.numbers.begin());
+    const bool had = at != list.numbers.end() && *at == number;
+    if (alone.entries.empty()) {
+        if (had) {
+            list.entries.Replace(index, 1, std::nullopt);
+            list.numbers.erase(at);
+        }
+    } else {
+        list.entries.Replace(index, had ? 1 : 0, alone.entries.front());
+        if (!had) {
+            list.numbers.insert(at, number);
+        }
+    }
+    list.freeNumber = FreeNumberOf(list.numbers);
+    return true;
+}
+
+const EmployeeList& Settings::ListAndKeep(std::string bytes) const {
     // The list needs no document: one pass over the bytes, decoding only
     // the two values of each entry.
+    listed_ = ListEmployees(bytes);
+    listedBytes_.swap(bytes);
+    if (spare_.capacity() < bytes.capacity()) {
+        spare_ = std::move(bytes);  // the memory for the next reading
+    }
+    return *listed_;
+}
+
+EmployeeEntries Settings::LoadEmployeeList() const {
     if (!oneRead_) {
+        // A question on its own: the list is not kept, which would cost a
+        // copy of it. The window asks within a OneRead.
         return ListEmployees(file_.LoadBytes()).entries;
     }
-    EmployeeList list = ListEmployees(OneReadBytes());
-    freeNumber_ = std::move(list.freeNumber);
-    return std::move(list.entries);
+    if (!bytesListed_) {
+        // The OneRead's bytes become the listed bytes.
+        OneReadBytes();
+        ListAndKeep(std::move(*bytes_));
+        bytes_.reset();
+        bytesListed_ = true;
+    }
+    freeNumber_ = listed_->freeNumber;
+    return listed_->entries;
 }
 
 std::optional<std::string> Settings::FindFreeNumber() const {
@@ -293,16 +384,26 @@ void Settings::WriteEmployee(const EmployeeRecord& record) {
         values[n++] = {kTimeKeys[i], record.times[i]};
     }
     const std::string& section = record.number;
+    bool known = false;  // the bytes read are those last listed
+    ProfileDocument::SectionPlace place;
     Rewrite(
         // With thousands of employees, only the one section is composed anew.
         [&](std::string& bytes) {
-            return ProfileDocument::WriteSectionIn(bytes, section, values, file_.FileName());
+            known = listed_ && bytes == listedBytes_;
+            return ProfileDocument::WriteSectionIn(bytes, section, values, file_.FileName(),
+                                                   &place);
         },
         [&](ProfileDocument& document) {
             for (const ProfileDocument::KeyValue& pair : values) {
                 document.WriteString(section, pair.key, pair.value);
             }
             return true;
+        },
+        // ... and so is the list of the bytes written, from the list of the
+        // bytes read when they are the ones last listed.
+        [&](std::string_view written) {
+            return known && ListAfterSectionWritten(
+                                *listed_, written.substr(place.begin, place.end - place.begin));
         });
 }
 

@@ -3,7 +3,7 @@
 // The settings file "velmora.ini": mode, export folder and one section per
 // employee. Every operation reads the file anew (it may be edited while the
 // program runs) but reads it only once; every write replaces it atomically.
-// Nothing is kept between operations.
+// No answer comes from what an earlier operation read.
 
 #include <algorithm>
 #include <array>
@@ -94,6 +94,27 @@ class EmployeeEntries {
         write(text_);
         ends_.push_back(text_.size());
     }
+    // Puts `entry` in the place of the `count` (0 or 1) entries from `index`
+    // on, or only removes them when there is no `entry`.
+    void Replace(std::size_t index, std::size_t count, std::optional<std::string_view> entry) {
+        const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+        const std::size_t end = count == 0 ? begin : ends_[index];
+        const std::string_view put = entry.value_or(std::string_view());
+        text_.replace(begin, end - begin, put);
+        const auto moved = static_cast<std::ptrdiff_t>(put.size()) -
+                           static_cast<std::ptrdiff_t>(end - begin);
+        for (std::size_t k = index + count; k < ends_.size(); ++k) {
+            ends_[k] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(ends_[k]) + moved);
+        }
+        const auto at = ends_.begin() + static_cast<std::ptrdiff_t>(index);
+        if (count == 1 && !entry) {
+            ends_.erase(at);
+        } else if (count == 1) {
+            *at = begin + put.size();
+        } else if (entry) {
+            ends_.insert(at, begin + put.size());
+        }
+    }
     // Room for `entries` entries of `bytes` together.
     void reserve(std::size_t entries, std::size_t bytes = 0) {
         ends_.reserve(entries);
@@ -116,6 +137,26 @@ struct EmployeeRecord {
     std::array<bool, 7> days{};        // kDayKeys order
     std::array<std::string, 8> times;  // kTimeKeys order, "HH:MM" as the fields hold them
 };
+
+// The employee list of a settings file's bytes ("NNNN" + 8 blanks + name,
+// in the order of the numbers) and the lowest number from 0001 to 9999 that
+// no employee has, found in one pass over the bytes. An employee is the
+// section that counts of a four-digit name (the first of that name) with a
+// value for "Nummer" that is not empty; the entry shows that value and the
+// value of "Name", read as the settings file reads them.
+struct EmployeeList {
+    EmployeeEntries entries;
+    std::optional<std::string> freeNumber;
+    std::vector<int> numbers;  // the section number of each entry (none without entries)
+};
+EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries = true);
+
+// After one section was composed anew in place (ProfileDocument::WriteSectionIn)
+// in bytes whose list is `list`: makes `list` the list of the new bytes from
+// that section alone, `section` being its bytes there (header line and body).
+// False, leaving `list` as it was, when the section alone cannot tell (it
+// holds more than one header); the new bytes must then be listed whole.
+bool ListAfterSectionWritten(EmployeeList& list, std::string_view section);
 
 class Settings {
   public:
@@ -179,6 +220,13 @@ class Settings {
     // in a document.
     template <typename Splice, typename Change>
     void Rewrite(Splice splice, Change change);
+    // The same again, where `relist(written)` may tell the list of the bytes
+    // written after a splice, or nothing.
+    template <typename Splice, typename Change, typename Relist>
+    void Rewrite(Splice splice, Change change, Relist relist);
+    // The list of the OneRead's bytes, kept as the last listing: the bytes
+    // are taken over from `bytes`.
+    const EmployeeList& ListAndKeep(std::string bytes) const;
 
     ProfileFile file_;
     mutable bool oneRead_ = false;
@@ -193,19 +241,17 @@ class Settings {
     mutable std::shared_ptr<const ProfileDocument> global_;
     // The OneRead's free number, found with the list from the same bytes.
     mutable std::optional<std::optional<std::string>> freeNumber_;
+    // The bytes of the file that the employee list was last made of, and
+    // that list. Never an answer on its own: a save that reads the file and
+    // finds exactly these bytes (nobody changed it since) knows the list of
+    // what it writes from the one section it wrote, which with thousands of
+    // employees is much cheaper than listing all of them again. Within a
+    // OneRead they may also be its bytes (taken over, not copied).
+    mutable std::string listedBytes_;
+    mutable std::optional<EmployeeList> listed_;
+    mutable bool bytesListed_ = false;  // the OneRead's bytes are listedBytes_
 };
 
-// The employee list of a settings file's bytes ("NNNN" + 8 blanks + name,
-// in the order of the numbers) and the lowest number from 0001 to 9999 that
-// no employee has, found in one pass over the bytes. An employee is the
-// section that counts of a four-digit name (the first of that name) with a
-// value for "Nummer" that is not empty; the entry shows that value and the
-// value of "Name", read as the settings file reads them.
-struct EmployeeList {
-    EmployeeEntries entries;
-    std::optional<std::string> freeNumber;
-};
-EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries = true);
 
 std::string NormalizeNumber(std::string_view fieldText);  // blanks become "0"
 
