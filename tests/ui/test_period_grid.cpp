@@ -125,7 +125,6 @@ class PeriodGridTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TMain> main;
-    TKalender* kalender = nullptr;  // owned by the window
     QString programDir;
     QString mounted;  // a tmpfs a test mounted, taken down afterwards
 
@@ -140,16 +139,22 @@ class PeriodGridTest : public QObject {
     }
 
     // The window started in `folder` (the temporary folder by default) with
-    // this settings file, shown and active, with its calendar picker.
+    // this settings file, shown and active, as the program starts it: the
+    // window makes its calendar picker when a button first asks for it.
     void Start(const QByteArray& ini, const QString& folder = QString()) {
         programDir = folder.isEmpty() ? dir->path() : folder;
-        window_test::Start(main, programDir, ini, &kalender);
+        window_test::Start(main, programDir, ini);
     }
+
+    // The window's calendar picker; null before it was first opened.
+    TKalender* Picker() const { return main->findChild<TKalender*>(); }
 
     // Picks a date with the calendar picker that the button opens.
     void Pick(QPushButton* button, int day, int month, int year) {
         bool picked = false;
         QTimer::singleShot(0, this, [&] {
+            TKalender* const kalender = Picker();
+            QVERIFY(kalender != nullptr);
             QVERIFY(kalender->isVisible());
             // The picker opens where the button is.
             QCOMPARE(kalender->pos(), main->pos() + main->Panel1->pos() + button->pos());
@@ -166,7 +171,7 @@ class PeriodGridTest : public QObject {
         });
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(picked);
-        QVERIFY(kalender->isHidden());
+        QVERIFY(Picker()->isHidden());
         BackToMain();
     }
 
@@ -247,9 +252,9 @@ class PeriodGridTest : public QObject {
 
     // Opens the calendar with `button` and closes it with Escape.
     void CloseWithoutChoice(QPushButton* button) {
-        QTimer::singleShot(0, this, [this] { QTest::keyClick(kalender, Qt::Key_Escape); });
+        QTimer::singleShot(0, this, [this] { QTest::keyClick(Picker(), Qt::Key_Escape); });
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(kalender->isHidden());
+        QVERIFY(Picker()->isHidden());
         BackToMain();
     }
 
