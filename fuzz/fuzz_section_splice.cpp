@@ -99,8 +99,8 @@ void SameListAfterSplice(std::string_view file, std::string_view spliced,
     Check(place.begin <= place.end && place.end <= spliced.size(),
           "the section written lies outside the bytes", spliced);
     kolvaro::EmployeeList list = kolvaro::ListEmployees(file);
-    if (!kolvaro::ListAfterSectionWritten(
-            list, spliced.substr(place.begin, place.end - place.begin))) {
+    if (!kolvaro::ListAfterSectionWritten(list,
+                                          spliced.substr(place.begin, place.end - place.begin))) {
         return;  // listed whole instead
     }
     const kolvaro::EmployeeList all = kolvaro::ListEmployees(spliced);

@@ -949,8 +949,8 @@ ProfileDocument ProfileDocument::OfSection(std::string_view bytes, std::string_v
 }
 
 bool ProfileDocument::WriteSectionIn(std::string& bytes, std::string_view section,
-                                     std::span<const KeyValue> values,
-                                     const std::string& fileName, SectionPlace* place) {
+                                     std::span<const KeyValue> values, const std::string& fileName,
+                                     SectionPlace* place) {
     // In a file marked as UTF-8 texts are stored otherwise; such files are
     // rare and small enough for the whole document.
     if (ByteOrderMarkLength(bytes) != 0) {
@@ -1026,7 +1026,8 @@ ProfileDocument ProfileFile::Load() const {
 }
 
 std::string ProfileFile::LoadBytes(std::string storage, std::size_t room) const {
-    return ReadWholeFile(path_, room, std::move(storage)).bytes;  // empty when missing or unreadable
+    return ReadWholeFile(path_, room, std::move(storage))
+        .bytes;  // empty when missing or unreadable
 }
 
 ProfileDocument ProfileFile::Parse(std::string bytes) const {

@@ -101,8 +101,8 @@ class EmployeeEntries {
         const std::size_t end = count == 0 ? begin : ends_[index];
         const std::string_view put = entry.value_or(std::string_view());
         text_.replace(begin, end - begin, put);
-        const auto moved = static_cast<std::ptrdiff_t>(put.size()) -
-                           static_cast<std::ptrdiff_t>(end - begin);
+        const auto moved =
+            static_cast<std::ptrdiff_t>(put.size()) - static_cast<std::ptrdiff_t>(end - begin);
         for (std::size_t k = index + count; k < ends_.size(); ++k) {
             ends_[k] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(ends_[k]) + moved);
         }
@@ -251,7 +251,6 @@ class Settings {
     mutable std::optional<EmployeeList> listed_;
     mutable bool bytesListed_ = false;  // the OneRead's bytes are listedBytes_
 };
-
 
 std::string NormalizeNumber(std::string_view fieldText);  // blanks become "0"
 
