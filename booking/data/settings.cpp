@@ -205,15 +205,14 @@ std::optional<std::string> FreeNumberOf(const std::vector<int>& sortedNumbers) {
 
 EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
     EmployeeList list;
-    std::vector<int> numbers;  // of the entries, in the order of the file
+    std::vector<int> numbers;  // of the employees, in the order of the file
+    numbers.reserve(kHighestNumber);
     std::vector<unsigned char> seen(kHighestNumber + 1, 0);
-    std::vector<unsigned char> used(kHighestNumber + 1, 0);
     if (withEntries) {
         // At most one entry per header: an upper bound that wastes little.
         // An entry shows two of the seventeen keys of its section, about a
         // seventh of its bytes: room for a sixth of the file then rarely
         // needs to grow, and is never more than 64 bytes for each number.
-        numbers.reserve(kHighestNumber);
         list.entries.reserve(std::min<std::size_t>(kHighestNumber, fileBytes.size() / 16),
                              std::min<std::size_t>(kHighestNumber * 64, fileBytes.size() / 6));
     }
@@ -232,7 +231,7 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
             (stored[0].size() == 2 && (stored[0] == "\"\"" || stored[0] == "''"))) {
             continue;
         }
-        used[static_cast<std::size_t>(i)] = 1;
+        numbers.push_back(i);
         if (!withEntries) {
             continue;
         }
@@ -243,11 +242,10 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
                 scan.AppendValueRead(stored[1], text);
             }
         });
-        numbers.push_back(i);
     }
     // Mostly in order already, as new numbers tend to come last. The numbers
     // are section names that count, so no two are alike.
-    if (!std::is_sorted(numbers.begin(), numbers.end())) {
+    if (withEntries && !std::is_sorted(numbers.begin(), numbers.end())) {
         std::vector<std::size_t> order(numbers.size());
         for (std::size_t k = 0; k < order.size(); ++k) {
             order[k] = k;
@@ -260,14 +258,9 @@ EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
             sorted.push_back(list.entries[k]);
         }
         list.entries = std::move(sorted);
-        std::sort(numbers.begin(), numbers.end());
     }
-    for (int i = 1; i <= kHighestNumber; ++i) {
-        if (used[static_cast<std::size_t>(i)] == 0) {
-            list.freeNumber = ZeroPad(i, 4);
-            break;
-        }
-    }
+    std::sort(numbers.begin(), numbers.end());  // at once when in order already
+    list.freeNumber = FreeNumberOf(numbers);
     list.numbers = std::move(numbers);
     return list;
 }

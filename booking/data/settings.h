@@ -147,7 +147,7 @@ struct EmployeeRecord {
 struct EmployeeList {
     EmployeeEntries entries;
     std::optional<std::string> freeNumber;
-    std::vector<int> numbers;  // the section number of each entry (none without entries)
+    std::vector<int> numbers;  // the section number of each employee, ascending
 };
 EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries = true);
 

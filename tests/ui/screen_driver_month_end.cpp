@@ -27,7 +27,6 @@
 #include "employeelistbox.h"
 #include "kolvaroapplication.h"
 #include "scripted_dialogs.h"
-#include "tkalender.h"
 #include "tmain.h"
 
 namespace {
@@ -82,8 +81,6 @@ int main(int argc, char* argv[]) {
     QDir::setCurrent(scratch.path());
 
     TMain Main;
-    TKalender Kalender(&Main);
-    Main.SetKalender(&Kalender);
     Main.show();
     QApplication::setActiveWindow(&Main);
     if (!QTest::qWaitForWindowExposed(&Main)) {

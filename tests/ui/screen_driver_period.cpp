@@ -18,7 +18,6 @@
 #include "data/clock.h"
 #include "kolvaroapplication.h"
 #include "maskededit.h"
-#include "tkalender.h"
 #include "tmain.h"
 
 int main(int argc, char* argv[]) {
@@ -42,8 +41,6 @@ int main(int argc, char* argv[]) {
     QDir::setCurrent(scratch.path());
 
     TMain Main;
-    TKalender Kalender(&Main);
-    Main.SetKalender(&Kalender);
     Main.show();
     QApplication::setActiveWindow(&Main);
     if (!QTest::qWaitForWindowExposed(&Main)) {
