@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace kolvaro {
 
@@ -14,6 +15,18 @@ namespace kolvaro {
 struct BookingDay {
     std::array<std::string, 6> cells;
 };
+
+// The booking grid's heading row, which the month file repeats.
+inline constexpr std::array<std::string_view, 6> kBookingHeadings = {"Kommt", "Pause", "Pause",
+                                                                     "Geht",  "Tag",   "Summe"};
+
+inline BookingDay BookingHeadingRow() {
+    BookingDay row;
+    for (std::size_t column = 0; column < row.cells.size(); ++column) {
+        row.cells[column] = kBookingHeadings[column];
+    }
+    return row;
+}
 
 // The weekday ("Mo", "Di", ...) and the date ("DD.MM.YYYY") of one day line.
 struct DayIdentity {

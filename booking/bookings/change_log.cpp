@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -99,29 +100,192 @@ ChangeLogEntry MonthStateEntry(std::string when, std::string user, bool closed) 
     return entry;
 }
 
-bool MonthClosedIn(std::string_view logBytes) {
-    bool closed = false;
+namespace {
+
+// No line the program writes comes near this: a longer one says nothing, and
+// reading from the end never holds more than this of one line.
+constexpr std::size_t kLongestLine = 8192;
+
+constexpr std::string_view kLineEnds = "\r\n";
+
+std::string TextOfField(std::string_view field) {
+    return field == "-" ? std::string() : Cp1252ToUtf8(field);
+}
+
+// What one line says: nothing, the month's state, or a cell's change.
+struct LineMeaning {
+    bool decides = false;
+    LogSummary summary;
+};
+
+LineMeaning MeaningOf(std::string_view line) {
+    LineMeaning meaning;
+    if (line.size() > kLongestLine) {
+        return meaning;
+    }
+    const std::vector<std::string_view> fields = Fields(line);
+    const std::size_t n = fields.size();
+    if (n < 6) {
+        return meaning;
+    }
+    // By the last five fields: a line glued onto a cut one ends as a whole
+    // line does; only its time is spoilt.
+    const std::string_view column = fields[n - 3];
+    if (column == kMonthColumn) {
+        if (fields[n - 1] == kMonthClosed || fields[n - 1] == kMonthOpen) {
+            meaning.decides = true;
+            meaning.summary.closed = fields[n - 1] == kMonthClosed;
+        }
+        return meaning;
+    }
+    if (!LogColumnIndex(column) && column != "Pause") {
+        return meaning;
+    }
+    // A cell's change is logged only into an open month.
+    meaning.decides = true;
+    meaning.summary.lastChange = ChangeLogEntry{
+        Cp1252ToUtf8(fields[n - 6]), Cp1252ToUtf8(fields[n - 5]), Cp1252ToUtf8(fields[n - 4]),
+        std::string(column),         TextOfField(fields[n - 2]),  TextOfField(fields[n - 1])};
+    return meaning;
+}
+
+}  // namespace
+
+std::string_view LogColumnName(std::size_t column) {
+    static constexpr std::string_view kNames[] = {"Kommt", "Pause Beginn", "Pause Ende", "Geht"};
+    return column < 4 ? kNames[column] : std::string_view();
+}
+
+std::optional<std::size_t> LogColumnIndex(std::string_view name) {
+    for (std::size_t column = 0; column < 4; ++column) {
+        if (name == LogColumnName(column)) {
+            return column;
+        }
+    }
+    return std::nullopt;
+}
+
+LogSummary SummarizeLog(std::string_view logBytes) {
+    LogSummary summary;
     std::size_t start = 0;
     while (start < logBytes.size()) {
-        std::size_t end = logBytes.find_first_of("\r\n", start);
+        std::size_t end = logBytes.find_first_of(kLineEnds, start);
         if (end == std::string_view::npos) {
             end = logBytes.size();
         }
-        const std::vector<std::string_view> fields = Fields(logBytes.substr(start, end - start));
-        if (fields.size() == 6 && fields[3] == kMonthColumn) {
-            if (fields[5] == kMonthClosed) {
-                closed = true;
-            } else if (fields[5] == kMonthOpen) {
-                closed = false;
+        if (end > start) {
+            const LineMeaning meaning = MeaningOf(logBytes.substr(start, end - start));
+            if (meaning.decides) {
+                summary = meaning.summary;
             }
         }
         start = end + 1;
     }
-    return closed;
+    return summary;
+}
+
+std::optional<LogSummary> SummarizeLogFromEnd(
+    std::uint64_t size,
+    const std::function<std::optional<std::string>(std::uint64_t, std::size_t)>& readAt,
+    std::size_t block) {
+    // The pieces of the line being gathered, last piece first; a line longer
+    // than any the program writes is only measured, not kept.
+    std::vector<std::string> pieces;
+    std::size_t gathered = 0;
+    const auto finishLine = [&]() -> std::optional<LogSummary> {
+        std::optional<LogSummary> decided;
+        if (gathered > 0 && gathered <= kLongestLine) {
+            std::string line;
+            for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+                line += *piece;
+            }
+            const LineMeaning meaning = MeaningOf(line);
+            if (meaning.decides) {
+                decided = meaning.summary;
+            }
+        }
+        pieces.clear();
+        gathered = 0;
+        return decided;
+    };
+    const auto gather = [&](std::string_view piece) {
+        gathered += piece.size();
+        if (gathered <= kLongestLine) {
+            pieces.emplace_back(piece);
+        } else {
+            pieces.clear();
+        }
+    };
+    std::uint64_t end = size;
+    while (end > 0) {
+        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(block, end));
+        const std::uint64_t start = end - length;
+        const std::optional<std::string> chunk = readAt(start, length);
+        if (!chunk || chunk->size() != length) {
+            return std::nullopt;
+        }
+        const std::string_view bytes(*chunk);
+        std::size_t lineEnd = length;  // the current line's part in this chunk ends here
+        while (lineEnd > 0) {
+            const std::size_t at = bytes.find_last_of(kLineEnds, lineEnd - 1);
+            if (at == std::string_view::npos) {
+                gather(bytes.substr(0, lineEnd));
+                break;
+            }
+            gather(bytes.substr(at + 1, lineEnd - at - 1));
+            if (const auto decided = finishLine()) {
+                return decided;
+            }
+            lineEnd = at;
+        }
+        end = start;
+    }
+    if (const auto decided = finishLine()) {
+        return decided;
+    }
+    return LogSummary{};
+}
+
+LogRead ReadChangeLog(const std::string& logPath) {
+    LogRead result;
+    const int fd = ::open(logPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        result.outcome =
+            errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
+        return result;
+    }
+    result.outcome = ReadOutcome::Unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const auto summary = SummarizeLogFromEnd(
+            static_cast<std::uint64_t>(st.st_size),
+            [fd](std::uint64_t offset, std::size_t length) -> std::optional<std::string> {
+                std::string bytes(length, '\0');
+                std::size_t done = 0;
+                while (done < length) {
+                    const ssize_t n = ::pread(fd, bytes.data() + done, length - done,
+                                              static_cast<off_t>(offset + done));
+                    if (n < 0 && errno == EINTR) {
+                        continue;
+                    }
+                    if (n <= 0) {
+                        return std::nullopt;
+                    }
+                    done += static_cast<std::size_t>(n);
+                }
+                return bytes;
+            });
+        if (summary) {
+            result.outcome = ReadOutcome::Read;
+            result.summary = *summary;
+        }
+    }
+    ::close(fd);
+    return result;
 }
 
 MonthState ReadMonthState(const std::string& logPath) {
-    const FileRead read = ReadWholeFile(logPath);
+    const LogRead read = ReadChangeLog(logPath);
     switch (read.outcome) {
         case ReadOutcome::Missing:
             return MonthState::Open;
@@ -130,7 +294,7 @@ MonthState ReadMonthState(const std::string& logPath) {
         case ReadOutcome::Read:
             break;
     }
-    return MonthClosedIn(read.bytes) ? MonthState::Closed : MonthState::Open;
+    return read.summary.closed ? MonthState::Closed : MonthState::Open;
 }
 
 long long AppendToChangeLog(const std::string& logPath,
@@ -157,9 +321,10 @@ long long AppendToChangeLog(const std::string& logPath,
         Fail(kLogNotWrittenMessage, logPath);
     }
     // Without waiting: a pipe under the log's name would otherwise hold the
-    // program until some other program reads it.
-    const int fd =
-        ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    // program until some other program reads it. A link is not followed:
+    // lines go into the folder's own log, nowhere else.
+    const int fd = ::open(logPath.c_str(),
+                          O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         Fail(kLogNotWrittenMessage, logPath);
     }
@@ -170,6 +335,17 @@ long long AppendToChangeLog(const std::string& logPath,
     const off_t size = st.st_size;
     if (size == 0) {
         lines = std::string(kChangeLogHeading) + "\r\n" + lines;
+    } else {
+        // A log cut in the middle of a line (a copy, an editor, a full disk)
+        // would have the next line glued onto it.
+        char last = '\n';
+        if (::pread(fd, &last, 1, size - 1) != 1) {
+            ::close(fd);
+            Fail(kLogNotWrittenMessage, logPath);
+        }
+        if (last != '\n' && last != '\r') {
+            lines = "\r\n" + lines;
+        }
     }
     if (!WriteAll(fd, lines) || ::fsync(fd) != 0) {
         // Whatever reached the file of these lines is taken back, so that the
@@ -190,7 +366,7 @@ long long AppendToChangeLog(const std::string& logPath,
 }
 
 void TakeBackFromChangeLog(const std::string& logPath, long long size) {
-    const int fd = ::open(logPath.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(logPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         return;
     }

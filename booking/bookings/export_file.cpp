@@ -2,6 +2,7 @@
 
 #include "data/durable_file.h"
 #include "data/failure.h"
+#include "data/folder_lock.h"
 
 namespace kolvaro {
 
@@ -63,6 +64,8 @@ std::string ExportPath(std::string_view exportDirectory) {
 
 void WriteExportFile(std::string_view exportDirectory, std::string_view bytes) {
     const std::string path = ExportPath(exportDirectory);
+    // Another PC may export into the same folder at the same moment.
+    const FolderLock turn(path);
     if (!WriteFileDurably(path, bytes)) {
         Fail("Datei %s kann nicht erstellt werden", path);
     }

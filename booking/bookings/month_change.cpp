@@ -1,98 +1,183 @@
 #include "bookings/month_change.h"
 
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
 #include "bookings/month_file.h"
-#include "data/durable_file.h"
 #include "data/failure.h"
+#include "data/folder_lock.h"
 
 namespace kolvaro {
 
 namespace {
 
-// The month as the log says now, with the lock held. A log that cannot be
-// read cannot say whether the month was closed, nor take a line safely.
-bool ClosedNow(const std::string& logPath) {
-    const MonthState state = ReadMonthState(logPath);
-    if (state == MonthState::Unknown) {
+// The log as it is now, with the lock held. A log that cannot be read can
+// say neither whether the month was closed nor what it last changed, nor
+// take a line safely.
+LogSummary ReadLogForChange(const std::string& logPath) {
+    const LogRead read = ReadChangeLog(logPath);
+    if (read.outcome == ReadOutcome::Unreadable) {
         Fail(kLogUnreadableMessage, logPath);
     }
-    return state == MonthState::Closed;
+    return read.summary;
 }
 
-// The steps of a logged change with the folder lock held: `prepare` reads
-// what it needs and answers the log lines, `writeMonth` writes.
-void StoreHoldingTheLock(const std::string& monthPath,
-                         const std::function<std::vector<ChangeLogEntry>()>& prepare,
-                         const std::function<void()>& writeMonth) {
-    const std::string logPath = ChangeLogName(monthPath);
-    if (ClosedNow(logPath)) {
-        Fail(kMonthClosedMessage, monthPath);
+std::optional<std::string> BytesOf(const FileRead& read) {
+    if (read.outcome == ReadOutcome::Read) {
+        return read.bytes;
     }
-    const std::vector<ChangeLogEntry> entries = prepare();
-    if (entries.empty()) {
-        writeMonth();  // the same texts again: nothing to log
-        return;
+    return std::nullopt;
+}
+
+FileRead ReadMonthForChange(const std::string& monthPath) {
+    FileRead read = ReadPlainFile(monthPath);
+    if (read.outcome == ReadOutcome::Unreadable) {
+        Fail(kUnreadableFileMessage, monthPath);
     }
-    const long long before = AppendToChangeLog(logPath, entries);
-    try {
-        writeMonth();
-    } catch (...) {
-        // The log names only what the month file holds.
-        TakeBackFromChangeLog(logPath, before);
-        throw;
+    return read;
+}
+
+// Writes the merged month, keeping the original (`current`) first where this
+// program could not write it back unchanged.
+SavedChange WriteMerged(const std::string& monthPath, const std::optional<std::string>& current,
+                        MergedMonth merged) {
+    SavedChange saved;
+    saved.month = std::move(merged);
+    // A text that cannot be stored fails here, before anything is written.
+    EncodeMonthLines(saved.month.lines);
+    if (saved.month.keepOriginal && current) {
+        saved.originalCopy = KeepOriginalCopy(monthPath, *current);
     }
+    SaveMonthFile(monthPath, saved.month.lines);
+    return saved;
 }
 
 }  // namespace
 
-void StoreMonthChange(const std::string& monthPath, const std::vector<ChangeLogEntry>& entries,
-                      const std::function<void()>& writeMonth) {
-    const FolderLock turn(monthPath);
-    StoreHoldingTheLock(
-        monthPath, [&] { return entries; }, writeMonth);
+std::optional<CellChange> UnstoredLoggedChange(const std::optional<std::string>& monthBytes,
+                                               const MonthGrid& grid, const LogSummary& log) {
+    if (!log.lastChange) {
+        return std::nullopt;
+    }
+    const ChangeLogEntry& line = *log.lastChange;
+    const std::optional<std::size_t> column = LogColumnIndex(line.column);
+    if (!column || line.before == line.after) {
+        return std::nullopt;
+    }
+    for (std::size_t row = 1; row < grid.dateRows.size(); ++row) {
+        if (grid.dateRows[row].date != line.day) {
+            continue;
+        }
+        std::string now;
+        if (monthBytes) {
+            const LoadedMonth loaded = ParseMonthFile(*monthBytes, grid.dateRows);
+            now = loaded.cells[row][*column].value_or(std::string());
+        }
+        if (now != line.before) {
+            return std::nullopt;  // stored already, or changed by another program since
+        }
+        return CellChange{row, *column, line.after};
+    }
+    return std::nullopt;
+}
+
+MonthUpToLog BringMonthUpToLog(const std::string& monthPath, const MonthGrid& grid,
+                               const LogSummary& log) {
+    // Nobody else writes while the lock is held: what lies under the
+    // temporary name is a killed writer's.
+    ::unlink(TemporaryPathOf(monthPath).c_str());
+    MonthUpToLog month;
+    month.bytes = BytesOf(ReadMonthForChange(monthPath));
+    const std::optional<CellChange> unstored = UnstoredLoggedChange(month.bytes, grid, log);
+    if (!unstored) {
+        return month;
+    }
+    const SavedChange saved =
+        WriteMerged(monthPath, month.bytes, MergeCellChange(month.bytes, grid, *unstored));
+    month.originalCopy = saved.originalCopy;
+    month.bytes = EncodeMonthLines(saved.month.lines);
+    return month;
+}
+
+MonthRead ReadMonthUpToLog(const std::string& monthPath, const MonthGrid& grid) {
+    MonthRead month;
+    FileRead& read = month.file;
+    read = ReadPlainFile(monthPath);
+    if (read.outcome == ReadOutcome::Unreadable) {
+        return month;
+    }
+    const std::string logPath = ChangeLogName(monthPath);
+    const LogRead log = ReadChangeLog(logPath);
+    const bool leftover = ::access(TemporaryPathOf(monthPath).c_str(), F_OK) == 0;
+    const bool behind = log.outcome == ReadOutcome::Read &&
+                        UnstoredLoggedChange(BytesOf(read), grid, log.summary).has_value();
+    if (!leftover && !behind) {
+        return month;
+    }
+    try {
+        const FolderLock turn(monthPath);
+        month.originalCopy =
+            BringMonthUpToLog(monthPath, grid, ReadLogForChange(logPath)).originalCopy;
+    } catch (const Failure&) {
+        // Shown as it is; the next change of the month tries again.
+    }
+    read = ReadPlainFile(monthPath);
+    return month;
 }
 
 SavedChange StoreLoggedCellChange(const std::string& monthPath, const MonthGrid& grid,
                                   const CellChange& change, const std::string& when,
                                   const std::string& user) {
-    const FolderLock turn(monthPath);
-    SavedChange saved;
-    FileRead read;
-    StoreHoldingTheLock(
-        monthPath,
-        [&] {
-            read = ReadWholeFile(monthPath);
-            if (read.outcome == ReadOutcome::Unreadable) {
-                Fail(kUnreadableFileMessage, monthPath);
-            }
-            std::optional<std::string> current;
-            if (read.outcome == ReadOutcome::Read) {
-                current = read.bytes;
-            }
-            saved.month = MergeCellChange(current, grid, change);
-            // A text that cannot be stored fails here, before anything is written.
-            EncodeMonthLines(saved.month.lines);
-            std::vector<ChangeLogEntry> entries;
-            if (saved.month.before != change.text) {
-                entries.push_back({when, user, grid.dateRows[change.row].date,
-                                   grid.headings.cells[change.column], saved.month.before,
-                                   change.text});
-            }
-            return entries;
-        },
-        [&] {
-            if (saved.month.keepOriginal) {
-                saved.originalCopy = KeepOriginalCopy(monthPath, read.bytes);
-            }
-            SaveMonthFile(monthPath, saved.month.lines);
-        });
-    return saved;
-}
-
-bool SetMonthClosed(const std::string& monthPath, bool closed, const std::string& when,
-                    const std::string& user) {
     const std::string logPath = ChangeLogName(monthPath);
     const FolderLock turn(monthPath);
-    if (ClosedNow(logPath) == closed) {
+    const LogSummary log = ReadLogForChange(logPath);
+    if (log.closed) {
+        Fail(kMonthClosedMessage, monthPath);
+    }
+    const MonthUpToLog upToLog = BringMonthUpToLog(monthPath, grid, log);
+    const std::optional<std::string>& current = upToLog.bytes;
+
+    MergedMonth merged = MergeCellChange(current, grid, change);
+    EncodeMonthLines(merged.lines);  // a text that cannot be stored fails before the log
+    if (merged.before == change.text) {
+        // The same text again: nothing to log, and the file is written as
+        // before, which keeps a copy of a file in a form of its own.
+        SavedChange saved = WriteMerged(monthPath, current, std::move(merged));
+        saved.originalCopy = saved.originalCopy ? saved.originalCopy : upToLog.originalCopy;
+        return saved;
+    }
+    if (!turn.StillHeld()) {
+        Fail(kFolderInUseMessage, monthPath);
+    }
+    const long long logged = AppendToChangeLog(
+        logPath, {{when, user, grid.dateRows[change.row].date,
+                   std::string(LogColumnName(change.column)), merged.before, change.text}});
+    try {
+        SavedChange saved = WriteMerged(monthPath, current, std::move(merged));
+        // Kept when the month was brought up to its log, it is told now.
+        saved.originalCopy = saved.originalCopy ? saved.originalCopy : upToLog.originalCopy;
+        return saved;
+    } catch (...) {
+        // The log names only what the month file holds; a lock that another
+        // program took over meanwhile is not ours to cut its log back under.
+        if (turn.StillHeld()) {
+            TakeBackFromChangeLog(logPath, logged);
+        }
+        throw;
+    }
+}
+
+bool SetMonthClosed(const std::string& monthPath, const MonthGrid& grid, bool closed,
+                    const std::string& when, const std::string& user) {
+    const std::string logPath = ChangeLogName(monthPath);
+    const FolderLock turn(monthPath);
+    const LogSummary log = ReadLogForChange(logPath);
+    // A change the log names goes into the month file before the month is
+    // closed over it.
+    BringMonthUpToLog(monthPath, grid, log);
+    if (log.closed == closed) {
         return false;
     }
     AppendToChangeLog(logPath, {MonthStateEntry(when, user, closed)});

@@ -2,44 +2,74 @@
 
 // Storing a change of a month in journal mode: under the folder lock, the
 // month is checked to be open, the change goes into the month's change log,
-// and only then is the month file written. So the log holds every change the
-// month file ever received, also when two programs work on the same folder,
-// and a month that one of them closed takes no change from the other.
+// flushed, and only then into the month file. So the log holds every change
+// the month file ever received, also when two programs work on the same
+// folder, and a month that one of them closed takes no change from the other.
+//
+// A program killed between the two writes leaves a change that the log names
+// and the month file lacks. Whoever reads the month next, to change, show or
+// print it, stores that change first (BringMonthUpToLog), so that the month
+// file holds what the log says.
 
-#include <functional>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "bookings/change_log.h"
 #include "bookings/month_merge.h"
+#include "data/durable_file.h"
 
 namespace kolvaro {
 
-// Stores one change of the month file at `monthPath`: `entries` are its log
-// lines, `writeMonth` writes the month file (without taking the folder lock,
-// which is held already) and throws Failure when it cannot. Throws Failure
-// and stores nothing when the lock is not had in time, the log cannot be read
-// or written, or the month is closed. When the month file cannot be written
-// after the lines were logged, they are taken back and the failure passes on.
-// Without entries (a cell given the text it had) only the month file is written.
-void StoreMonthChange(const std::string& monthPath, const std::vector<ChangeLogEntry>& entries,
-                      const std::function<void()>& writeMonth);
+// The change the log names last that the month file (`monthBytes`, none
+// when there is no file) does not hold yet: its cell still holds the line's
+// old text. None when the file holds the new text, or neither (another
+// program changed the cell since, which is left as it is), when the last
+// line is no cell's change, or when it names no cell of `grid` (a day not
+// shown, or the "Pause" of an older log, which does not say which one).
+std::optional<CellChange> UnstoredLoggedChange(const std::optional<std::string>& monthBytes,
+                                               const MonthGrid& grid, const LogSummary& log);
+
+struct MonthUpToLog {
+    std::optional<std::string> bytes;         // the month file then; none without a file
+    std::optional<std::string> originalCopy;  // the copy kept of another program's file
+};
+
+// With the folder lock held: stores the change UnstoredLoggedChange finds,
+// and removes the month file's temporary file that a killed writer left.
+// Throws Failure when the month file is there but cannot be read, or cannot
+// be written.
+MonthUpToLog BringMonthUpToLog(const std::string& monthPath, const MonthGrid& grid,
+                               const LogSummary& log);
+
+struct MonthRead {
+    FileRead file;
+    std::optional<std::string> originalCopy;  // made when it was brought up to its log
+};
+
+// The month file for showing or printing, brought up to its log first where
+// needed (taking the folder lock only then). When that cannot be done now
+// (another program holds the folder, the disk fails) the file is read as it
+// is; the next change brings it up.
+MonthRead ReadMonthUpToLog(const std::string& monthPath, const MonthGrid& grid);
 
 // One change of a booking cell in the shown month, stored: under the folder
 // lock the month file is read as it is now, the change applied to it
 // (MergeCellChange), its log line written (the cell's text in the file
 // before, the new text; none when they are the same), and then the original
 // kept where needed and the month file written. Throws Failure and stores
-// nothing as StoreMonthChange does, and also when the month file is there
-// but cannot be read.
+// nothing when the lock is not had in time, the log cannot be read or
+// written, the month is closed, or the month file is there but cannot be
+// read. When the month file cannot be written after the line was logged,
+// the line is taken back and the failure passes on.
 SavedChange StoreLoggedCellChange(const std::string& monthPath, const MonthGrid& grid,
                                   const CellChange& change, const std::string& when,
                                   const std::string& user);
 
 // Closes (`closed`) or reopens the month of the file at `monthPath` by a line
 // in its log. False when it was so already (another program did it
-// meanwhile) and nothing was written. Throws Failure as StoreMonthChange does.
-bool SetMonthClosed(const std::string& monthPath, bool closed, const std::string& when,
-                    const std::string& user);
+// meanwhile) and nothing was written. Throws Failure as StoreLoggedCellChange
+// does.
+bool SetMonthClosed(const std::string& monthPath, const MonthGrid& grid, bool closed,
+                    const std::string& when, const std::string& user);
 
 }  // namespace kolvaro

@@ -1,23 +1,17 @@
 #include "durable_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
-#include <mutex>
-#include <unordered_set>
 #include <utility>
-#include <vector>
 
 #include "failure.h"
+#include "folder_lock.h"
 
 namespace kolvaro {
 
@@ -40,66 +34,9 @@ mode_t ProcessUmask() {
     return mask;
 }
 
-// The name of a temporary file for `base`: "." + base + "." and the six
-// letters or digits that mkostemp puts in place of "XXXXXX".
-bool IsTemporaryName(std::string_view name, std::string_view base) {
-    const std::size_t prefix = base.size() + 2;
-    if (name.size() != prefix + 6 || name[0] != '.' || name.substr(1, base.size()) != base ||
-        name[base.size() + 1] != '.') {
-        return false;
-    }
-    for (const char c : name.substr(prefix)) {
-        const bool letterOrDigit =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letterOrDigit) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A writer that was killed (or lost its power) between making its temporary
-// file and the rename leaves that file behind. The next write that succeeds
-// removes such leftovers of the same file, and only those that are clearly
-// ours and dead: named as we name them, a plain file, unchanged for a
-// minute, and not locked (a writer holds its temporary file locked until
-// the rename is done, and a lock goes with the process that held it).
-void RemoveLeftoverTemporaries(const std::string& folder, const std::string& base) {
-    constexpr std::time_t kSettledSeconds = 60;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return;
-    }
-    const std::time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!IsTemporaryName(entry->d_name, base)) {
-            continue;
-        }
-        const int fd =
-            ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= kSettledSeconds &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        }
-        ::close(fd);
-    }
-    ::closedir(dir);
-}
-
-// The files whose folder this process has already cleared of leftovers.
-// Leftovers come from writers killed in earlier runs (or by other programs),
-// so looking once per file and run is enough; the folder may hold thousands
-// of month files, and every edit in the grid rewrites one.
-std::mutex clearedMutex;
-std::unordered_set<std::string> cleared;
-
-bool FirstWriteInThisRun(const std::string& path) {
-    const std::lock_guard<std::mutex> hold(clearedMutex);
-    return cleared.insert(path).second;
+std::function<void(const std::string&)>& BeforeCommit() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
 }
 
 }  // namespace
@@ -137,72 +74,14 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
-void ResetLeftoverChecksForTests() {
-    const std::lock_guard<std::mutex> hold(clearedMutex);
-    cleared.clear();
+std::string TemporaryPathOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + "." + base + ".neu";
 }
 
-namespace {
-
-std::function<void()>& WhileWaiting() {
-    static std::function<void()> whileWaiting;
-    return whileWaiting;
-}
-
-std::chrono::milliseconds& WaitLimit() {
-    static std::chrono::milliseconds limit = FolderLock::kWaitLimit;
-    return limit;
-}
-
-}  // namespace
-
-void FolderLock::SetWhileWaiting(std::function<void()> whileWaiting) {
-    WhileWaiting() = std::move(whileWaiting);
-}
-
-void FolderLock::SetWaitLimitForTests(std::chrono::milliseconds limit) {
-    WaitLimit() = limit;
-}
-
-FolderLock::FolderLock(const std::string& path) {
-    const std::string folder = FolderOf(path);
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
-        return;
-    }
-    // Tried again and again rather than waited for in one call, which could
-    // not be given up after a while.
-    const auto deadline = std::chrono::steady_clock::now() + WaitLimit();
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EWOULDBLOCK) {
-            // A folder that cannot be locked (some network file systems)
-            // is written as before, without taking turns.
-            ::close(fd_);
-            fd_ = -1;
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::close(fd_);
-            fd_ = -1;
-            Fail(
-                "Die Datei %s wird gerade von einem anderen Programm benutzt. Es wurde nichts "
-                "gespeichert; bitte versuchen Sie es gleich noch einmal.",
-                path);
-        }
-        if (WhileWaiting()) {
-            WhileWaiting()();
-        }
-        ::usleep(10000);
-    }
-}
-
-FolderLock::~FolderLock() {
-    if (fd_ >= 0) {
-        ::close(fd_);  // releases the lock
-    }
+void SetBeforeCommitHookForTests(std::function<void(const std::string& path)> hook) {
+    BeforeCommit() = std::move(hook);
 }
 
 bool WriteFileDurably(const std::string& requestedPath, std::string_view bytes) {
@@ -234,21 +113,30 @@ bool WriteFileDurably(const std::string& requestedPath, std::string_view bytes) 
         return false;
     }
 
-    const auto slash = path.rfind('/');
+    // Under the folder lock no other program writes here, so the temporary
+    // file can have one fixed name: a leftover of a killed writer is then
+    // found by name and replaced by this write instead of lying about.
     const std::string folder = FolderOf(path);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp =
-        (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + "." + base + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    const FolderLock* held = FolderLock::HeldOn(FolderOf(requestedPath));
+    if (held != nullptr && folder != FolderOf(requestedPath)) {
+        held = nullptr;  // a link into another folder, which this lock does not cover
+    }
+    std::string temp;
+    int fd = -1;
+    if (held != nullptr) {
+        temp = TemporaryPathOf(path);
+        ::unlink(temp.c_str());
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } else {
+        const auto slash = path.rfind('/');
+        const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+        temp =
+            (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + "." + base + ".XXXXXX";
+        fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    }
     if (fd < 0) {
         return false;
     }
-    temp = name.data();
-    // Locked so that a later write does not take it for a leftover (see
-    // RemoveLeftoverTemporaries); nothing else ever waits for this lock.
-    ::flock(fd, LOCK_EX | LOCK_NB);
 
     bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0;
     if (ok && exists) {
@@ -258,19 +146,23 @@ bool WriteFileDurably(const std::string& requestedPath, std::string_view bytes) 
         }
     }
     ok = ok && ::fsync(fd) == 0;
-    // Renamed while still open, so that the temporary file is never unlocked.
+    // The bytes were flushed by fsync; a failing close cannot lose them any more.
+    ::close(fd);
+    if (ok && BeforeCommit()) {
+        BeforeCommit()(requestedPath);
+    }
+    if (ok && held != nullptr && !held->StillHeld()) {
+        // Taken over by another program while this one stood still: what
+        // it read under the lock may be out of date by now.
+        ::unlink(temp.c_str());
+        Fail(kFolderInUseMessage, requestedPath);
+    }
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
-        ::close(fd);
         return false;
     }
-    // The bytes were flushed by fsync; a failing close cannot lose them any more.
-    ::close(fd);
     SyncFolder(folder);
-    if (FirstWriteInThisRun(path)) {
-        RemoveLeftoverTemporaries(folder, base);
-    }
     return true;
 }
 
@@ -281,15 +173,13 @@ bool IsMissing(int error) {
     return error == ENOENT || error == ENOTDIR;
 }
 
-}  // namespace
-
-FileRead ReadWholeFile(const std::string& path, std::size_t room, std::string storage) {
+FileRead ReadFile(const std::string& path, int extraFlags, std::size_t room, std::string storage) {
     FileRead result;
     // Opened without waiting: a pipe or a device under the file's name would
     // otherwise hold the program at the open for as long as nobody writes
     // to it. Only a plain file is read; anything else is unreadable and, like
     // every unreadable file, never replaced.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | extraFlags);
     if (fd < 0) {
         result.outcome = IsMissing(errno) ? ReadOutcome::Missing : ReadOutcome::Unreadable;
         return result;
@@ -331,8 +221,21 @@ FileRead ReadWholeFile(const std::string& path, std::size_t room, std::string st
     return result;
 }
 
-bool ExistsButUnreadable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}  // namespace
+
+FileRead ReadWholeFile(const std::string& path, std::size_t room, std::string storage) {
+    return ReadFile(path, 0, room, std::move(storage));
+}
+
+FileRead ReadPlainFile(const std::string& path) {
+    // O_NOFOLLOW makes a link at the name itself fail to open (ELOOP),
+    // which is unreadable, not missing.
+    return ReadFile(path, O_NOFOLLOW, 0, {});
+}
+
+bool ExistsButUnreadable(const std::string& path, bool followLinks) {
+    const int fd =
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         return !IsMissing(errno);
     }

@@ -4,7 +4,6 @@
 // to a temporary file in the same folder, are flushed to disk and renamed over
 // the old file. The caller turns a false result into its own message.
 
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -15,43 +14,25 @@ namespace kolvaro {
 
 // False when the file could not be replaced; the former file is then as it
 // was and no temporary file is left. A file that is read-only is not replaced
-// even where the folder would allow it. The first write of a file in this
-// process that succeeds also removes temporary files of the same file that a
-// killed writer left behind.
+// even where the folder would allow it.
+//
+// Whoever writes shared data holds the folder lock (FolderLock) of the
+// file's folder: the temporary file then has one fixed name per file
+// (TemporaryPathOf), so that one a killed writer left behind is found by
+// name and replaced by the next write; and the write is committed only while
+// the lock is still this program's: a lock that another program took over
+// meanwhile throws Failure (the folder-in-use message) and writes nothing.
+// Without the lock (a test, a file nobody shares) the temporary file gets a
+// name of its own.
 bool WriteFileDurably(const std::string& path, std::string_view bytes);
 
-// Lets the next write of every file look for leftovers again, as in a new
-// process. For tests.
-void ResetLeftoverChecksForTests();
+// The temporary file a write of `path` under the folder lock uses:
+// "/dir/0007_122026.csv" -> "/dir/.0007_122026.csv.neu".
+std::string TemporaryPathOf(const std::string& path);
 
-// Held while a file is read, changed and written back, so that two programs
-// changing the same file take turns instead of undoing each other's change.
-// It locks the folder that holds `path` (the file itself is replaced by every
-// write, so a lock on it would not last). Advisory and best effort: where the
-// folder cannot be opened or locked nothing is held.
-//
-// Another program holding the lock is waited for a few seconds at most (a
-// stopped one would hold it for good); then the constructor throws Failure
-// ("Die Datei %s wird gerade von einem anderen Programm benutzt ...") and the
-// caller writes nothing.
-class FolderLock {
-  public:
-    static constexpr std::chrono::milliseconds kWaitLimit{5000};
-
-    explicit FolderLock(const std::string& path);
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-    // Called again and again while the lock is waited for, so that a window
-    // can keep itself painted meanwhile. Empty by default.
-    static void SetWhileWaiting(std::function<void()> whileWaiting);
-    // A shorter wait, so that tests of a held lock do not take seconds.
-    static void SetWaitLimitForTests(std::chrono::milliseconds limit);
-
-  private:
-    int fd_ = -1;
-};
+// Called with the target's path just before a durable write renames its
+// temporary file into place, so that a test can stop the program there.
+void SetBeforeCommitHookForTests(std::function<void(const std::string& path)> hook);
 
 // What reading a file found. A file that exists but cannot be read (no
 // permission, a folder in its place, a disk error) is never taken for a
@@ -72,11 +53,17 @@ struct FileRead {
 // not have megabytes of fresh memory cleared each time.
 FileRead ReadWholeFile(const std::string& path, std::size_t room = 0, std::string storage = {});
 
+// The same for a file that must be a plain file under this very name: a
+// symbolic link there is unreadable too and is never followed (month files
+// and change logs, which lie in the folder itself).
+FileRead ReadPlainFile(const std::string& path);
+
 // True when there is a file at `path` that cannot be opened for reading, or
 // something that is no plain file (a pipe, a device). Cheaper than reading
 // it, for a writer that is about to replace it. A folder in the file's place
 // is not one: writing there fails anyway.
-bool ExistsButUnreadable(const std::string& path);
+// With `followLinks` false, a symbolic link is such a thing too.
+bool ExistsButUnreadable(const std::string& path, bool followLinks = true);
 
 // True when `path` names a plain file (through links), one that can be opened
 // without waiting for another program.

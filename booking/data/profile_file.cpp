@@ -13,6 +13,7 @@
 #include "cp1252.h"
 #include "durable_file.h"
 #include "failure.h"
+#include "folder_lock.h"
 #include "time_text.h"
 
 namespace kolvaro {

@@ -5,6 +5,7 @@
 
 #include "durable_file.h"
 #include "failure.h"
+#include "folder_lock.h"
 #include "holidays.h"
 #include "time_text.h"
 

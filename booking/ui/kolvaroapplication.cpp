@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "app_icon.h"
-#include "data/durable_file.h"
+#include "data/folder_lock.h"
 #include "dialogs.h"
 
 KolvaroApplication::KolvaroApplication(int& argc, char** argv) : QApplication(argc, argv) {

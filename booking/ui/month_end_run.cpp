@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "bookings/month_change.h"
 #include "bookings/month_file.h"
 #include "data/durable_file.h"
 #include "data/failure.h"
@@ -31,6 +32,23 @@ void WriteJournalPdf(const QString& path, const kolvaro::JournalInput& input,
     file.Commit();
 }
 
+namespace {
+
+// The month of one employee as the window would show it, for bringing its
+// file up to its log before it is printed.
+kolvaro::MonthGrid MonthGridOf(const MonthEndJob& job, const std::string& entry) {
+    kolvaro::MonthGrid grid;
+    grid.listEntry = entry;
+    grid.dateRows.push_back({"", "Datum"});
+    for (const kolvaro::JournalLine& line : job.frame.lines) {
+        grid.dateRows.push_back(line.identity);
+    }
+    grid.headings = kolvaro::BookingHeadingRow();
+    return grid;
+}
+
+}  // namespace
+
 kolvaro::MonthEndTally RunMonthEnd(const MonthEndJob& job, QPrinter& printer,
                                    const MonthEndProgress& progress) {
     kolvaro::MonthEndTally tally;
@@ -45,7 +63,8 @@ kolvaro::MonthEndTally RunMonthEnd(const MonthEndJob& job, QPrinter& printer,
         }
         const std::string path = kolvaro::MonthFileName(job.programDirectory,
                                                         kolvaro::NumberOfEntry(entry), job.endDate);
-        const kolvaro::FileRead content = kolvaro::ReadWholeFile(path);
+        const kolvaro::FileRead content =
+            kolvaro::ReadMonthUpToLog(path, MonthGridOf(job, entry)).file;
         if (content.outcome == kolvaro::ReadOutcome::Missing) {
             ++tally.missing;
             continue;

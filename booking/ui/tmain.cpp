@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "app_icon.h"
+#include "bookings/booking_day.h"
 #include "bookings/publisher.h"
 #include "bookings/totals.h"
 #include "celldrawer.h"
@@ -501,9 +502,9 @@ void TMain::FormCreate() {
             SelectEntry(0);
             lstMitarbeiterClick();
         }
-        const char* const headings[] = {"Kommt", "Pause", "Pause", "Geht", "Tag", "Summe"};
         for (int column = 0; column < 6; ++column) {
-            SetCell(Grid, 0, column, QLatin1String(headings[column]));
+            SetCell(Grid, 0, column,
+                    FromStd(kolvaro::kBookingHeadings[static_cast<std::size_t>(column)]));
             // The heading row is fixed: neither a click nor a key makes it the
             // current row, so a typed time always has a day to go to.
             Grid->item(0, column)->setFlags(Qt::NoItemFlags);

@@ -36,7 +36,8 @@ class TKalender;
 class UpDownControl;
 namespace kolvaro {
 struct JournalInput;
-}
+struct MonthGrid;
+}  // namespace kolvaro
 
 class TMain : public QWidget {
     Q_OBJECT
@@ -253,6 +254,8 @@ class TMain : public QWidget {
     void PickDate(QPushButton* button, QLineEdit* field);
     void OpenCellEditor(const QString& text, int caret);
     std::string CurrentMonthFileName() const;
+    // The month shown, as the store of a change needs it.
+    kolvaro::MonthGrid MonthGridOfWindow() const;
     // False, with a message, while the journal grid shows nobody's month:
     // whatever were typed there could not be stored.
     bool GridTakesInput();

@@ -123,7 +123,7 @@ void TMain::SetMonthClosed(bool closed) {
         return;
     }
     try {
-        kolvaro::SetMonthClosed(CurrentMonthFileName(), closed,
+        kolvaro::SetMonthClosed(CurrentMonthFileName(), MonthGridOfWindow(), closed,
                                 kolvaro::ChangeLogTime(kolvaro::Now()), kolvaro::LoginName());
     } catch (const std::exception&) {
         ReadMonthClosed();

@@ -68,6 +68,17 @@ std::string TMain::CurrentMonthFileName() const {
     return kolvaro::MonthFileName(ProgramDirectory, monthNumber_, edDatumBis->text().toStdString());
 }
 
+kolvaro::MonthGrid TMain::MonthGridOfWindow() const {
+    const int rows = std::min(Grid->rowCount(), GridDatum->rowCount());
+    kolvaro::MonthGrid month;
+    if (const auto selected = CurrentEntry()) {
+        month.listEntry = std::string(*selected);
+    }
+    month.dateRows = DateRows(GridDatum, rows);
+    month.headings = BookingRows(Grid, 0, 1).front();
+    return month;
+}
+
 bool TMain::GridTakesInput() {
     if (!monthNumber_.empty() || IsGenerationMode()) {
         return true;
@@ -348,8 +359,14 @@ void TMain::LoadMonthFile() {
         }
         // A file that cannot be read shows as an empty month; every change
         // reads it again and is refused while it stays unreadable.
+        // A change that a program killed in the middle of storing it left in
+        // the month's log only is stored first.
         const std::string path = CurrentMonthFileName();
-        const kolvaro::FileRead read = kolvaro::ReadWholeFile(path);
+        const kolvaro::MonthRead month = kolvaro::ReadMonthUpToLog(path, MonthGridOfWindow());
+        const kolvaro::FileRead& read = month.file;
+        if (month.originalCopy) {
+            TellLater(FromStd(kolvaro::OriginalKeptMessage(path, *month.originalCopy)));
+        }
         // Said once per showing of the month, though starting and choosing
         // may load it more than once.
         if (read.outcome != kolvaro::ReadOutcome::Unreadable) {
@@ -409,12 +426,7 @@ void TMain::StoreCellChange(int row, int column) {
     // one change goes into the file as it is now, and the window shows what
     // was written.
     const int rows = std::min(Grid->rowCount(), GridDatum->rowCount());
-    kolvaro::MonthGrid month;
-    if (const auto selected = CurrentEntry()) {
-        month.listEntry = std::string(*selected);
-    }
-    month.dateRows = DateRows(GridDatum, rows);
-    month.headings = BookingRows(Grid, 0, 1).front();
+    const kolvaro::MonthGrid month = MonthGridOfWindow();
     const std::string path = CurrentMonthFileName();
     // The change goes into the month's change log first, then into the
     // month file, in one turn under the folder lock.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <string>
@@ -13,6 +14,7 @@
 #include "bookings/month_change.h"
 #include "bookings/month_file.h"
 #include "bookings/period.h"
+#include "data/durable_file.h"
 #include "data/failure.h"
 #include "temp_folder.h"
 
@@ -48,8 +50,8 @@ TEST(ChangeLogLine, FieldsInOrderEmptyShownAsDash) {
          "12.12.2026 14:03:07;anna;01.12.2026;Kommt;-;07:30"},
         {Entry("31.12.2026", "Geht", "16:00", ""),
          "12.12.2026 14:03:07;anna;31.12.2026;Geht;16:00;-"},
-        {Entry("02.12.2026", "Pause", "12:00", "12:15"),
-         "12.12.2026 14:03:07;anna;02.12.2026;Pause;12:00;12:15"},
+        {Entry("02.12.2026", "Pause Beginn", "12:00", "12:15"),
+         "12.12.2026 14:03:07;anna;02.12.2026;Pause Beginn;12:00;12:15"},
         // A separator or line break in a text would shift the fields after it.
         {{"12.12.2026 14:03:07", "a;b\r\nc", "01.12.2026", "Kommt", "", "07:30"},
          "12.12.2026 14:03:07;a b  c;01.12.2026;Kommt;-;07:30"},
@@ -71,29 +73,98 @@ TEST(ChangeLogLine, NameAndTime) {
     EXPECT_FALSE(LoginName().empty());
 }
 
-TEST(ChangeLogState, LastMonthLineDecides) {
+TEST(ChangeLogColumns, EachBreakCellHasItsOwnName) {
+    for (std::size_t column = 0; column < 4; ++column) {
+        EXPECT_EQ(LogColumnIndex(LogColumnName(column)), column);
+    }
+    EXPECT_EQ(LogColumnName(1), "Pause Beginn");
+    EXPECT_EQ(LogColumnName(2), "Pause Ende");
+    // An older log's "Pause" does not say which of the two changed.
+    EXPECT_FALSE(LogColumnIndex("Pause"));
+    EXPECT_FALSE(LogColumnIndex("Monat"));
+}
+
+// The last line that says anything decides: a closing or reopening, or a
+// cell's change (only ever logged into an open month). The reading from the
+// end must answer as the reading of all lines does, whatever the size of the
+// blocks it reads.
+TEST(ChangeLogState, LastLineThatSaysAnythingDecides) {
     const std::string heading = std::string(kChangeLogHeading) + "\r\n";
     const std::string close = "12.12.2026 14:03:07;anna;-;Monat;offen;abgeschlossen\r\n";
     const std::string reopen = "13.12.2026 09:00:00;bernd;-;Monat;abgeschlossen;offen\r\n";
     const std::string edit = "12.12.2026 14:00:00;anna;01.12.2026;Kommt;-;07:30\r\n";
+    const std::string oldBreak = "12.12.2026 14:00:00;anna;02.12.2026;Pause;12:00;-\r\n";
+    const ChangeLogEntry editEntry{
+        "12.12.2026 14:00:00", "anna", "01.12.2026", "Kommt", "", "07:30"};
+    const ChangeLogEntry oldBreakEntry{
+        "12.12.2026 14:00:00", "anna", "02.12.2026", "Pause", "12:00", ""};
     struct Case {
+        const char* what;
         std::string bytes;
-        bool closed;
+        LogSummary summary;
     };
     const std::vector<Case> cases = {
-        {"", false},
-        {heading + edit, false},
-        {heading + edit + close, true},
-        {heading + close + edit, true},  // only the month lines count
-        {heading + close + reopen, false},
-        {heading + close + reopen + close, true},
-        {heading + close.substr(0, close.size() - 2), true},  // no line end after the last
-        {"x;y;-;Monat;offen;abgeschlossen\n", true},          // a lone LF
-        {heading + "x;y;-;Monat;offen;zu\r\n", false},        // not a state the program writes
+        {"empty", "", {}},
+        {"heading only", heading, {}},
+        {"a change", heading + edit, {false, editEntry}},
+        {"closed after a change", heading + edit + close, {true, std::nullopt}},
+        {"reopened", heading + close + reopen, {false, std::nullopt}},
+        {"closed again", heading + close + reopen + close, {true, std::nullopt}},
+        {"changed after reopening", heading + close + reopen + edit, {false, editEntry}},
+        {"no line end after the last",
+         heading + close.substr(0, close.size() - 2),
+         {true, std::nullopt}},
+        {"lone LF", "x;y;-;Monat;offen;abgeschlossen\n", {true, std::nullopt}},
+        {"lone CR", heading + edit.substr(0, edit.size() - 2) + "\r", {false, editEntry}},
+        {"an older log's break", heading + oldBreak, {false, oldBreakEntry}},
+        // Not a state the program writes, nor a column: skipped.
+        {"unknown state", heading + close + "x;y;-;Monat;offen;zu\r\n", {true, std::nullopt}},
+        {"a note by hand", heading + close + "von Hand;\r\n\r\n", {true, std::nullopt}},
+        // An earlier version glued a closing onto a cut line: 11 fields,
+        // whose last five are the closing.
+        {"glued closing",
+         heading + "12.12.2026 14:00:00;anna;01.12.2026;Ko" + close,
+         {true, std::nullopt}},
+        {"a line longer than any the program writes",
+         heading + close + std::string(9000, 'x') + ";a;b;Kommt;-;07:30\r\n",
+         {true, std::nullopt}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MonthClosedIn(c.bytes), c.closed) << c.bytes;
+        EXPECT_EQ(SummarizeLog(c.bytes), c.summary) << c.what;
+        for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{7},
+                                        std::size_t{4096}, std::size_t{65536}}) {
+            const auto fromEnd = SummarizeLogFromEnd(
+                c.bytes.size(),
+                [&](std::uint64_t offset, std::size_t length) -> std::optional<std::string> {
+                    return c.bytes.substr(static_cast<std::size_t>(offset), length);
+                },
+                block);
+            EXPECT_EQ(fromEnd, c.summary) << c.what << ", blocks of " << block;
+        }
     }
+}
+
+// A month of many changes reads its state from its last lines: the reading
+// never goes back further than it must.
+TEST(ChangeLogState, ReadsOnlyTheEnd) {
+    std::string bytes = std::string(kChangeLogHeading) + "\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        bytes += "12.12.2026 14:00:00;anna;01.12.2026;Kommt;-;07:30\r\n";
+    }
+    std::uint64_t earliest = bytes.size();
+    const auto summary = SummarizeLogFromEnd(
+        bytes.size(),
+        [&](std::uint64_t offset, std::size_t length) -> std::optional<std::string> {
+            earliest = std::min(earliest, offset);
+            return bytes.substr(static_cast<std::size_t>(offset), length);
+        },
+        4096);
+    ASSERT_TRUE(summary);
+    EXPECT_FALSE(summary->closed);
+    EXPECT_GE(earliest, bytes.size() - 4096);
+    // A block that cannot be read is no empty log.
+    EXPECT_FALSE(SummarizeLogFromEnd(
+        bytes.size(), [](std::uint64_t, std::size_t) { return std::optional<std::string>(); }));
 }
 
 TEST(ChangeLogAppend, HeadingOnceThenWholeLinesInCp1252) {
@@ -111,55 +182,122 @@ TEST(ChangeLogAppend, HeadingOnceThenWholeLinesInCp1252) {
     EXPECT_EQ(ReadMonthState(folder.File("none.log")), MonthState::Open);
 }
 
-TEST(ChangeLogAppend, KeepsWhatAnotherProgramWrote) {
+// What another program wrote stays; a line always starts on a line of its
+// own, also after a log that was cut in the middle of its last line.
+TEST(ChangeLogAppend, KeepsWhatIsThereAndStartsOnALineOfItsOwn) {
+    const std::string line = "12.12.2026 14:03:07;anna;01.12.2026;Kommt;-;07:30\r\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"von Hand;\r\n", "von Hand;\r\n" + line},
+        {"von Hand;\n", "von Hand;\n" + line},
+        {"von Hand;\r", "von Hand;\r" + line},
+        {"12.12.2026 14:00:00;anna;01.12.2026;Ge",
+         "12.12.2026 14:00:00;anna;01.12.2026;Ge\r\n" + line},
+    };
+    for (const auto& [before, after] : cases) {
+        TempFolder folder;
+        const std::string log = folder.File("0007_122026.log");
+        PutFile(log, before);
+        AppendToChangeLog(log, {Entry("01.12.2026", "Kommt", "", "07:30")});
+        EXPECT_EQ(FileBytes(log), after);
+    }
+    // Closing a month whose log was cut writes a whole line of six fields,
+    // and the month is closed.
     TempFolder folder;
     const std::string log = folder.File("0007_122026.log");
-    PutFile(log, "von Hand;\r\n");
-    AppendToChangeLog(log, {Entry("01.12.2026", "Kommt", "", "07:30")});
-    EXPECT_EQ(FileBytes(log), "von Hand;\r\n12.12.2026 14:03:07;anna;01.12.2026;Kommt;-;07:30\r\n");
+    PutFile(log, "12.12.2026 14:00:00;anna;01.12.2026;Ge");
+    AppendToChangeLog(log, {MonthStateEntry("12.12.2026 15:00:00", "anna", true)});
+    EXPECT_EQ(ReadMonthState(log), MonthState::Closed);
 }
 
-// The month file and its log after StoreMonthChange, for the cases where the
+// A log that is a link is neither followed nor appended to: the lines would
+// go into a file outside the folder.
+TEST(ChangeLogAppend, LinkInPlaceOfTheLogIsUnreadableAndNotWritten) {
+    TempFolder folder;
+    TempFolder outside;
+    const std::string target = outside.File("anderswo.log");
+    PutFile(target, std::string(kChangeLogHeading) + "\r\n");
+    const std::string log = folder.File("0007_122026.log");
+    ASSERT_EQ(::symlink(target.c_str(), log.c_str()), 0);
+    EXPECT_EQ(ReadChangeLog(log).outcome, ReadOutcome::Unreadable);
+    EXPECT_EQ(ReadMonthState(log), MonthState::Unknown);
+    EXPECT_EQ(
+        FailureOf([&] { AppendToChangeLog(log, {Entry("01.12.2026", "Kommt", "", "07:30")}); }),
+        FormatMessage(kLogNotWrittenMessage, log));
+    EXPECT_EQ(FileBytes(target), std::string(kChangeLogHeading) + "\r\n");
+}
+
+MonthGrid December() {
+    MonthGrid grid;
+    grid.listEntry = "0007        Anna Berg";
+    grid.dateRows.push_back({"", "Datum"});
+    for (const DayIdentity& day : CheckPeriod("01.12.2026", "31.12.2026").days) {
+        grid.dateRows.push_back(day);
+    }
+    grid.headings = BookingHeadingRow();
+    return grid;
+}
+
+// The month file and its log after a cell change, for the cases where the
 // change must not be stored.
 class StoreRefused : public ::testing::Test {
   protected:
     TempFolder folder;
     std::string month = folder.File("0007_122026.csv");
     std::string log = folder.File("0007_122026.log");
-    bool wrote = false;
+    // A month of this program's with one time, as the window wrote it.
+    std::string stored = [] {
+        MonthGrid grid = December();
+        std::vector<BookingDay> rows(grid.dateRows.size());
+        rows[0] = grid.headings;
+        rows[2].cells[0] = "08:00";
+        return EncodeMonthLines(ComposeMonthLines(grid.listEntry, grid.dateRows, rows, "0:00 "));
+    }();
 
     std::string Store() {
         return FailureOf([&] {
-            StoreMonthChange(month, {Entry("01.12.2026", "Kommt", "", "07:30")}, [&] {
-                wrote = true;
-                PutFile(month, "neu\r\n");
-            });
+            StoreLoggedCellChange(month, December(), {1, 0, "07:30"}, "12.12.2026 14:03:07",
+                                  "anna");
         });
     }
+    bool Wrote() const { return FileBytes(month) != stored; }
 };
 
 TEST_F(StoreRefused, ReadOnlyLog) {
-    PutFile(month, "alt\r\n");
+    PutFile(month, stored);
     PutFile(log, std::string(kChangeLogHeading) + "\r\n");
     ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
     EXPECT_EQ(Store(), FormatMessage(kLogNotWrittenMessage, log));
-    EXPECT_FALSE(wrote);
-    EXPECT_EQ(FileBytes(month), "alt\r\n");
+    EXPECT_FALSE(Wrote());
     EXPECT_EQ(FileBytes(log), std::string(kChangeLogHeading) + "\r\n");
 }
 
 TEST_F(StoreRefused, FolderInPlaceOfTheLog) {
+    PutFile(month, stored);
     ASSERT_EQ(::mkdir(log.c_str(), 0755), 0);
     // It cannot be read, so whether the month was closed is not known either.
     EXPECT_EQ(Store(), FormatMessage(kLogUnreadableMessage, log));
-    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(Wrote());
+}
+
+// A link in place of the month file is not followed: it is unreadable, and
+// the file it points to stays as it is.
+TEST_F(StoreRefused, LinkInPlaceOfTheMonthFile) {
+    TempFolder outside;
+    const std::string target = outside.File("0007_122026.csv");
+    PutFile(target, stored);
+    ASSERT_EQ(::symlink(target.c_str(), month.c_str()), 0);
+    EXPECT_EQ(Store(), FormatMessage(kUnreadableFileMessage, month));
+    EXPECT_EQ(FileBytes(target), stored);
+    EXPECT_EQ(ReadMonthUpToLog(month, December()).file.outcome, ReadOutcome::Unreadable);
+    EXPECT_EQ(::access(log.c_str(), F_OK), -1) << "nothing logged";
 }
 
 TEST_F(StoreRefused, PipeInPlaceOfTheLogIsNotWaitedFor) {
+    PutFile(month, stored);
     ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
     // Read first, the pipe already stops the change.
     EXPECT_EQ(Store(), FormatMessage(kLogUnreadableMessage, log));
-    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(Wrote());
     // Appending on its own does not wait for a reader either. Should it wait
     // all the same, a reader opened after a few seconds frees it, and the
     // test fails instead of hanging.
@@ -177,16 +315,16 @@ TEST_F(StoreRefused, PipeInPlaceOfTheLogIsNotWaitedFor) {
 }
 
 TEST_F(StoreRefused, ClosedMonthThenReopened) {
-    PutFile(month, "alt\r\n");
-    EXPECT_TRUE(SetMonthClosed(month, true, "12.12.2026 15:00:00", "anna"));
-    EXPECT_FALSE(SetMonthClosed(month, true, "12.12.2026 15:00:01", "bernd"));  // closed already
+    PutFile(month, stored);
+    EXPECT_TRUE(SetMonthClosed(month, December(), true, "12.12.2026 15:00:00", "anna"));
+    // Closed already, by another program meanwhile.
+    EXPECT_FALSE(SetMonthClosed(month, December(), true, "12.12.2026 15:00:01", "bernd"));
     EXPECT_EQ(Store(), FormatMessage(kMonthClosedMessage, month));
-    EXPECT_FALSE(wrote);
-    EXPECT_EQ(FileBytes(month), "alt\r\n");
+    EXPECT_FALSE(Wrote());
 
-    EXPECT_TRUE(SetMonthClosed(month, false, "12.12.2026 15:10:00", "bernd"));
+    EXPECT_TRUE(SetMonthClosed(month, December(), false, "12.12.2026 15:10:00", "bernd"));
     EXPECT_EQ(Store(), "(no failure)");
-    EXPECT_EQ(FileBytes(month), "neu\r\n");
+    EXPECT_TRUE(Wrote());
     EXPECT_EQ(FileBytes(log),
               "Zeitpunkt;Benutzer;Tag;Spalte;Alt;Neu\r\n"
               "12.12.2026 15:00:00;anna;-;Monat;offen;abgeschlossen\r\n"
@@ -196,12 +334,64 @@ TEST_F(StoreRefused, ClosedMonthThenReopened) {
 
 TEST_F(StoreRefused, MonthFileNotWrittenTakesTheLineBack) {
     PutFile(log, std::string(kChangeLogHeading) + "\r\n");
-    const std::string message = FailureOf([&] {
-        StoreMonthChange(month, {Entry("01.12.2026", "Kommt", "", "07:30")},
-                         [] { throw Failure("Datei kann nicht erstellt werden"); });
-    });
-    EXPECT_EQ(message, "Datei kann nicht erstellt werden");
+    // A month file its owner made read-only: it is read, but not replaced.
+    PutFile(month, stored);
+    ASSERT_EQ(::chmod(month.c_str(), 0444), 0);
+    EXPECT_EQ(Store(), FormatMessage(kCannotCreateMessage, month));
+    EXPECT_FALSE(Wrote());
     EXPECT_EQ(FileBytes(log), std::string(kChangeLogHeading) + "\r\n");
+}
+
+// The change the log names last and the month file lacks: a program was
+// killed between the two writes. Only a cell that still holds the line's old
+// text lacks it; another text is another program's, and stays.
+TEST(UnstoredLoggedChange, OnlyWhereTheCellStillHoldsTheOldText) {
+    const MonthGrid grid = December();
+    const auto month = [&](const char* kommtOnThe1st) {
+        std::vector<BookingDay> rows(grid.dateRows.size());
+        rows[0] = grid.headings;
+        rows[1].cells[0] = kommtOnThe1st;
+        return EncodeMonthLines(ComposeMonthLines(grid.listEntry, grid.dateRows, rows, "0:00 "));
+    };
+    const auto lastLine = [](std::string day, std::string column, std::string before,
+                             std::string after) {
+        LogSummary log;
+        log.lastChange =
+            Entry(std::move(day), std::move(column), std::move(before), std::move(after));
+        return log;
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;
+        LogSummary log;
+        std::optional<CellChange> unstored;
+    };
+    const std::vector<Case> cases = {
+        {"logged, not stored", month("07:00"), lastLine("01.12.2026", "Kommt", "07:00", "07:30"),
+         CellChange{1, 0, "07:30"}},
+        {"a deletion", month("07:00"), lastLine("01.12.2026", "Kommt", "07:00", ""),
+         CellChange{1, 0, ""}},
+        {"the month's first time, no file yet", std::nullopt,
+         lastLine("01.12.2026", "Kommt", "", "07:30"), CellChange{1, 0, "07:30"}},
+        {"stored", month("07:30"), lastLine("01.12.2026", "Kommt", "07:00", "07:30"), std::nullopt},
+        {"changed by another program since", month("09:00"),
+         lastLine("01.12.2026", "Kommt", "07:00", "07:30"), std::nullopt},
+        {"an older log's break", month("07:00"), lastLine("01.12.2026", "Pause", "", "12:00"),
+         std::nullopt},
+        {"a day of another month", month("07:00"),
+         lastLine("01.11.2026", "Kommt", "07:00", "07:30"), std::nullopt},
+        {"closed last", month("07:00"), LogSummary{true, std::nullopt}, std::nullopt},
+        {"no log", month("07:00"), LogSummary{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto unstored = UnstoredLoggedChange(c.file, grid, c.log);
+        ASSERT_EQ(unstored.has_value(), c.unstored.has_value()) << c.what;
+        if (unstored) {
+            EXPECT_EQ(unstored->row, c.unstored->row) << c.what;
+            EXPECT_EQ(unstored->column, c.unstored->column) << c.what;
+            EXPECT_EQ(unstored->text, c.unstored->text) << c.what;
+        }
+    }
 }
 
 // A cell change applied to the month file as it is now: the log's old text is
@@ -215,7 +405,7 @@ TEST(StoreLoggedCellChange, OldTextFromTheFileAsItIsNow) {
     for (const DayIdentity& day : CheckPeriod("01.02.2008", "29.02.2008").days) {
         grid.dateRows.push_back(day);
     }
-    grid.headings = {{"Kommt", "Pause", "Pause", "Geht", "Tag", "Summe"}};
+    grid.headings = BookingHeadingRow();
     const auto store = [&](std::size_t column, const char* text, const char* user) {
         return StoreLoggedCellChange(month, grid, {4, column, text}, "15.03.2008 09:30:00", user);
     };
@@ -231,7 +421,7 @@ TEST(StoreLoggedCellChange, OldTextFromTheFileAsItIsNow) {
               "15.03.2008 09:30:00;bernd;04.02.2008;Kommt;07:30;07:45\r\n"
               "15.03.2008 09:30:00;anna;04.02.2008;Geht;-;16:00\r\n");
 
-    ASSERT_TRUE(SetMonthClosed(month, true, "15.03.2008 10:00:00", "anna"));
+    ASSERT_TRUE(SetMonthClosed(month, grid, true, "15.03.2008 10:00:00", "anna"));
     const std::string stored = FileBytes(month);
     EXPECT_EQ(FailureOf([&] { store(0, "", "anna"); }), FormatMessage(kMonthClosedMessage, month));
     EXPECT_EQ(FileBytes(month), stored);

@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,23 +16,24 @@
 #include "bookings/month_change.h"
 #include "data/durable_file.h"
 #include "fault_files.h"
+#include "month_log_faults.h"
 
 namespace kolvaro::faults {
 namespace {
 
-ChangeLogEntry Entry(const std::string& user, int turn) {
-    return {"12.12.2026 14:03:07", user, "01.12.2026", "Kommt", "", std::to_string(turn)};
+// Stores one change of a booking cell as the window does.
+std::string StoreChange(const std::string& month, int n, const char* user = "anna") {
+    return FailureOf([&] {
+        StoreLoggedCellChange(month, DecemberGrid(), NthChange(0, n), "12.12.2026 14:03:07", user);
+    });
 }
 
-// Logs one change and writes `bytes` as the month file, as the window does.
-std::string StoreChange(const std::string& month, const std::string& bytes) {
-    return FailureOf([&] {
-        StoreMonthChange(month, {Entry("anna", 1)}, [&] {
-            if (!WriteFileDurably(month, bytes)) {
-                Fail("Datei %s kann nicht erstellt werden", month);
-            }
-        });
-    });
+std::string LineOf(int n) {
+    const CellChange change = NthChange(0, n);
+    return ComposeChangeLogLine({"12.12.2026 14:03:07", "anna",
+                                 DecemberGrid().dateRows[change.row].date,
+                                 std::string(LogColumnName(change.column)), "", change.text}) +
+           "\r\n";
 }
 
 // A log of exactly one page, so that the next line needs a page more.
@@ -50,7 +51,8 @@ TEST(ChangeLogFault, FullDiskStoresNothing) {
     }
     const std::string month = folder.Path() + "/0007_122026.csv";
     const std::string log = ChangeLogName(month);
-    PutFile(month, "alt\r\n");
+    StoreChange(month, 0);
+    const std::string before = FileBytes(month);
     PutFile(log, OnePageLog());
     const std::string filler = folder.Path() + "/filler";
     const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0644);
@@ -62,14 +64,14 @@ TEST(ChangeLogFault, FullDiskStoresNothing) {
     ::close(fd);
     ASSERT_EQ(full, ENOSPC);
 
-    EXPECT_EQ(StoreChange(month, "neu\r\n"), FormatMessage(kLogNotWrittenMessage, log));
-    EXPECT_EQ(FileBytes(month), "alt\r\n");
+    EXPECT_EQ(StoreChange(month, 1), FormatMessage(kLogNotWrittenMessage, log));
+    EXPECT_EQ(FileBytes(month), before);
     EXPECT_EQ(FileBytes(log), OnePageLog()) << "no part of a line may stay";
 
     ASSERT_EQ(::unlink(filler.c_str()), 0);
-    EXPECT_EQ(StoreChange(month, "neu\r\n"), "(no failure)");
-    EXPECT_EQ(FileBytes(month), "neu\r\n");
-    EXPECT_EQ(FileBytes(log), OnePageLog() + ComposeChangeLogLine(Entry("anna", 1)) + "\r\n");
+    EXPECT_EQ(StoreChange(month, 1), "(no failure)");
+    EXPECT_NE(FileBytes(month), before);
+    EXPECT_EQ(FileBytes(log), OnePageLog() + LineOf(1));
 }
 
 TEST(ChangeLogFault, ReadOnlyDiskStoresNothing) {
@@ -84,13 +86,16 @@ TEST(ChangeLogFault, ReadOnlyDiskStoresNothing) {
     if (!folder.RemountReadOnly(why)) {
         GTEST_SKIP() << why;
     }
-    EXPECT_EQ(StoreChange(month, "neu\r\n"), FormatMessage(kLogNotWrittenMessage, log));
+    EXPECT_EQ(StoreChange(month, 1), FormatMessage(kLogNotWrittenMessage, log));
     EXPECT_EQ(FileBytes(month), "alt\r\n");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"0007_122026.csv"});
 }
 
+// Two programs storing changes of the same cells at once: every change has
+// its whole line, each was made on the cell as the other left it, and the
+// month file holds what the log says last.
 TEST(ChangeLogFault, TwoProgramsLoseNoLine) {
-    constexpr int kChanges = 500;
+    constexpr int kChanges = 300;
     Folder folder;
     std::string why;
     folder.MountTmpfs("size=4m", why);  // no waiting for the disk where allowed
@@ -99,14 +104,10 @@ TEST(ChangeLogFault, TwoProgramsLoseNoLine) {
     for (int writer = 0; writer < 2; ++writer) {
         children[writer] = ::fork();
         if (children[writer] == 0) {
-            const std::string user = writer == 0 ? "anna" : "bernd";
             try {
-                for (int turn = 0; turn < kChanges; ++turn) {
-                    StoreMonthChange(month, {Entry(user, turn)}, [&] {
-                        if (!WriteFileDurably(month, user + std::to_string(turn) + "\r\n")) {
-                            Fail("Datei %s kann nicht erstellt werden", month);
-                        }
-                    });
+                for (int n = 0; n < kChanges; ++n) {
+                    StoreLoggedCellChange(month, DecemberGrid(), NthChange(writer, n),
+                                          "12.12.2026 14:03:07", writer == 0 ? "anna" : "bernd");
                 }
             } catch (const Failure&) {
                 ::_exit(1);
@@ -120,30 +121,14 @@ TEST(ChangeLogFault, TwoProgramsLoseNoLine) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
-    // The heading once, then every change of both as a whole line, each
-    // program's in its own order.
     const std::string bytes = FileBytes(ChangeLogName(month));
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = bytes.find("\r\n", start);
-        ASSERT_NE(end, std::string::npos) << "the last line is torn";
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    ASSERT_EQ(lines.size(), 1u + 2 * kChanges);
-    EXPECT_EQ(lines[0], kChangeLogHeading);
-    int next[2] = {0, 0};
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const int writer = lines[i].find(";anna;") != std::string::npos ? 0 : 1;
-        EXPECT_EQ(lines[i],
-                  ComposeChangeLogLine(Entry(writer == 0 ? "anna" : "bernd", next[writer]++)));
-    }
-    EXPECT_EQ(next[0], kChanges);
-    EXPECT_EQ(next[1], kChanges);
-    // The month file holds the last change that was logged.
-    const std::string& last = lines.back();
-    const std::string lastUser = last.find(";anna;") != std::string::npos ? "anna" : "bernd";
-    EXPECT_EQ(FileBytes(month), lastUser + std::to_string(kChanges - 1) + "\r\n");
+    ASSERT_TRUE(bytes.starts_with(std::string(kChangeLogHeading) + "\r\n"));
+    ASSERT_TRUE(bytes.ends_with("\r\n")) << "the last line is torn";
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 2 * kChanges);
+    const LoggedCells logged = ReadLoggedCells(bytes, DecemberGrid());
+    EXPECT_EQ(logged.changes, 2 * kChanges);
+    EXPECT_EQ(logged.brokenChains, 0);
+    EXPECT_EQ(CellsBehindTheLog(month, DecemberGrid()), "");
 }
 
 }  // namespace

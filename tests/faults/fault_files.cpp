@@ -14,6 +14,7 @@
 #include "bookings/month_file.h"
 #include "bookings/period.h"
 #include "data/failure.h"
+#include "data/folder_lock.h"
 #include "data/settings.h"
 #include "data/time_text.h"
 
@@ -50,6 +51,8 @@ void WriteMonth(const std::string& folder, int version) {
     days[4].cells = {"07:52", "12:10", "12:41", "16:35", "08:12", "8:12"};
     days[5 + version % 20].cells[0] = "08:" + std::to_string(10 + version % 50);
     // The total names the version, so that every version is told apart.
+    // Written under the folder lock, as the program writes month files.
+    const FolderLock turn(MonthPath(folder));
     SaveMonthFile(MonthPath(folder), ComposeMonthLines("0007        Müller", dates, days,
                                                        std::to_string(version) + ":00 "));
 }
@@ -124,8 +127,7 @@ std::string MessageFor(const WrittenFile& file, const std::string& path) {
 }
 
 bool IsTemporaryOf(const std::string& name, const std::string& file) {
-    const std::string prefix = "." + file + ".";
-    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+    return name == "." + file + ".neu";
 }
 
 }  // namespace kolvaro::faults

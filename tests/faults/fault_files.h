@@ -68,7 +68,8 @@ std::string MessageFor(const WrittenFile& file, const std::string& path);
 template <typename Operation>
 std::string FailureOf(Operation&& operation);
 
-// True when `name` is one that a writer of `file` gives its temporary file.
+// True when `name` is the one a writer of `file` under the folder lock gives
+// its temporary file.
 bool IsTemporaryOf(const std::string& name, const std::string& file);
 
 }  // namespace kolvaro::faults

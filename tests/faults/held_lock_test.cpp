@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "data/durable_file.h"
+#include "data/folder_lock.h"
 #include "data/settings.h"
 #include "fault_files.h"
 
@@ -24,8 +24,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kTestLimit = 300ms;
 
-// A child process that takes the lock of `folder` and holds it until it is
-// killed, or for `holdFor` when that is given.
+// A child process that takes the lock of `folder` as the program does and
+// holds it until it is killed, or for `holdFor` when that is given.
 class LockHolder {
   public:
     explicit LockHolder(const std::string& folder, std::chrono::milliseconds holdFor = 0ms) {
@@ -35,16 +35,22 @@ class LockHolder {
         }
         child_ = ::fork();
         if (child_ == 0) {
-            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-            const char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
-            (void)!::write(ready[1], &locked, 1);
-            if (holdFor > 0ms) {
-                ::usleep(static_cast<useconds_t>(holdFor.count() * 1000));
-                ::_exit(0);
+            try {
+                const FolderLock lock(folder + "/velmora.ini");
+                const char locked = 1;
+                (void)!::write(ready[1], &locked, 1);
+                if (holdFor > 0ms) {
+                    ::usleep(static_cast<useconds_t>(holdFor.count() * 1000));
+                } else {
+                    for (;;) {
+                        ::pause();
+                    }
+                }
+            } catch (const Failure&) {
+                const char locked = 0;
+                (void)!::write(ready[1], &locked, 1);
             }
-            for (;;) {
-                ::pause();
-            }
+            ::_exit(0);
         }
         char locked = 0;
         locked_ = child_ > 0 && ::read(ready[0], &locked, 1) == 1 && locked == 1;
@@ -114,7 +120,8 @@ TEST_F(HeldLock, EveryWriteGivesUpAfterTheLimitAndWritesNothing) {
         EXPECT_LT(waited, kTestLimit + 2s);
         EXPECT_GT(waits, 0);  // the window could keep itself painted
         EXPECT_EQ(FileBytes(Path()), before);
-        EXPECT_EQ(folder.Names(), std::vector<std::string>{"velmora.ini"});
+        // The holder's lock, and nothing of the writes that gave up.
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{".velmora.lock", "velmora.ini"}));
     }
 }
 

@@ -1,14 +1,12 @@
 // A writer killed at a random moment while it rewrites a file over and over,
 // alternating two contents: the file is always one of the two, byte for byte.
-// A killed writer can leave its temporary file behind (it dies between
-// making it and the rename); the first write of the file that succeeds in a
-// later run removes it once it has settled, and leaves every other file alone.
+// A killed writer can leave its temporary file and its folder lock behind
+// (it dies between making them and the end of the write); the next write
+// takes the dead writer's lock over and replaces the temporary file, which
+// under the lock has one known name, and leaves every other file alone.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "data/durable_file.h"
+#include "data/folder_lock.h"
 #include "fault_files.h"
 
 namespace kolvaro::faults {
@@ -27,15 +26,17 @@ namespace {
 
 constexpr int kKills = 40;
 
-// Dates a file's last change back by `seconds`.
-void Age(const std::string& path, int seconds) {
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    const timespec times[2] = {{st.st_atime - seconds, 0}, {st.st_mtime - seconds, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-class KilledWriter : public ::testing::TestWithParam<WrittenFile> {};
+class KilledWriter : public ::testing::TestWithParam<WrittenFile> {
+  protected:
+    // A writer killed between creating its lock and writing who it is (as
+    // a kill at the end of the creating system call does often) leaves a
+    // lock that names nobody; no living program is about here to be taken
+    // for its maker, so it need not be waited out for seconds.
+    void SetUp() override { FolderLock::SetHalfWrittenAfterForTests(std::chrono::milliseconds(0)); }
+    void TearDown() override {
+        FolderLock::SetHalfWrittenAfterForTests(FolderLock::kHalfWrittenAfter);
+    }
+};
 
 TEST_P(KilledWriter, LeavesTheOldOrTheNewFile) {
     const WrittenFile& file = GetParam();
@@ -77,20 +78,11 @@ TEST_P(KilledWriter, LeavesTheOldOrTheNewFile) {
                 others.push_back(entry);
             }
         }
-        ASSERT_LE(others.size(), 1u) << "more than the killed writer's temporary file";
+        for (const std::string& other : others) {
+            ASSERT_TRUE(other == ".velmora.lock" || IsTemporaryOf(other, name)) << other;
+        }
         if (!others.empty()) {
-            ASSERT_TRUE(IsTemporaryOf(others[0], name)) << others[0];
             ++leftovers;
-            // Fresh, it might still be a live writer's: the next run's first
-            // write keeps it.
-            const std::string temporary = folder.Path() + "/" + others[0];
-            ResetLeftoverChecksForTests();
-            file.write(folder.Path(), 0);
-            ASSERT_EQ(folder.Names().size(), 2u) << "a fresh temporary file was removed";
-            // Settled and unlocked, it is a dead writer's: the next run's
-            // first write removes it.
-            Age(temporary, 120);
-            ResetLeftoverChecksForTests();
             file.write(folder.Path(), 0);
             ASSERT_EQ(folder.Names(), std::vector<std::string>{name});
         }
@@ -101,51 +93,24 @@ TEST_P(KilledWriter, LeavesTheOldOrTheNewFile) {
 INSTANTIATE_TEST_SUITE_P(Files, KilledWriter, ::testing::ValuesIn(WrittenFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Only the leftovers of the file that is written, named exactly as its
-// writer names them, unlocked, are removed; anything else stays.
-TEST(LeftoverTemporaryFiles, OnlyClearlyDeadOnesOfTheSameFileAreRemoved) {
+// A write replaces only its own temporary file, found by its one name;
+// whatever else lies in the folder stays, also files named as earlier
+// versions named their temporary files, which may be another program's.
+TEST(LeftoverTemporaryFiles, OnlyTheOneOfTheFileWrittenIsReplaced) {
     const WrittenFile& settings = WrittenFiles()[0];
     Folder folder;
     const std::vector<std::string> kept = {
-        ".velmora.ini.bak",         // not six letters
-        ".velmora.ini.ab-12c",      // not letters and digits
-        "velmora.ini.Ab12Cd",       // no leading dot
-        ".0007_022008.csv.Ab12Cd",  // another file's
-        ".velmora.ini.Locked",      // a living writer holds it locked
+        ".velmora.ini.bak",
+        ".velmora.ini.Ab12Cd",   // an earlier version's name, perhaps still in use
+        ".0007_022008.csv.neu",  // another file's
+        "velmora.ini.neu",       // no leading dot
     };
     for (const std::string& entry : kept) {
         PutFile(folder.Path() + "/" + entry, "x");
-        Age(folder.Path() + "/" + entry, 3600);
     }
-    ASSERT_EQ(::mkdir((folder.Path() + "/.velmora.ini.Folder").c_str(), 0755), 0);
-    Age(folder.Path() + "/.velmora.ini.Folder", 3600);
-    PutFile(folder.Path() + "/.velmora.ini.Dead01", "x");
-    Age(folder.Path() + "/.velmora.ini.Dead01", 3600);
-
-    // A writer that holds its file locked, in a process of its own.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        const int fd = ::open((folder.Path() + "/.velmora.ini.Locked").c_str(), O_RDONLY);
-        const char done = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
-        (void)::write(ready[1], &done, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char locked = 'n';
-    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
-    ASSERT_EQ(locked, 'y');
-
+    PutFile(folder.Path() + "/.velmora.ini.neu", "halb");
     settings.write(folder.Path(), 1);
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-
     std::vector<std::string> expected = kept;
-    expected.push_back(".velmora.ini.Folder");
     expected.push_back("velmora.ini");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.Names(), expected);

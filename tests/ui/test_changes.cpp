@@ -219,16 +219,16 @@ class ChangesTest : public QObject {
         const QString p = Prefix();
         QCOMPARE(LogLines(), QStringList({
                                  "Zeitpunkt;Benutzer;Tag;Spalte;Alt;Neu",
-                                 p + ";04.02.2008;Kommt;-;07:30",  // 0
-                                 p + ";04.02.2008;Geht;-;16:00",   // 1
-                                 p + ";04.02.2008;Geht;16:00;-",   // 2 undo
-                                 p + ";04.02.2008;Geht;-;16:00",   // 3 redo
-                                 p + ";04.02.2008;Kommt;07:30;-",  // 4 Delete
-                                 p + ";04.02.2008;Kommt;-;07:30",  // 5 undo
-                                 p + ";04.02.2008;Kommt;07:30;-",  // 6 redo
-                                 p + ";04.02.2008;Kommt;-;07:30",  // 7 undo
-                                 p + ";04.02.2008;Pause;-;12:00",  // 11
-                                 p + ";04.02.2008;Pause;12:00;-",  // 12 undo
+                                 p + ";04.02.2008;Kommt;-;07:30",         // 0
+                                 p + ";04.02.2008;Geht;-;16:00",          // 1
+                                 p + ";04.02.2008;Geht;16:00;-",          // 2 undo
+                                 p + ";04.02.2008;Geht;-;16:00",          // 3 redo
+                                 p + ";04.02.2008;Kommt;07:30;-",         // 4 Delete
+                                 p + ";04.02.2008;Kommt;-;07:30",         // 5 undo
+                                 p + ";04.02.2008;Kommt;07:30;-",         // 6 redo
+                                 p + ";04.02.2008;Kommt;-;07:30",         // 7 undo
+                                 p + ";04.02.2008;Pause Beginn;-;12:00",  // 11
+                                 p + ";04.02.2008;Pause Beginn;12:00;-",  // 12 undo
                              }));
         QVERIFY(dialogs->errors.isEmpty());
     }

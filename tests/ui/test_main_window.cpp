@@ -20,12 +20,12 @@
 #include <memory>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include "../fifo_watchdog.h"
 #include "data/clock.h"
 #include "data/durable_file.h"
+#include "data/folder_lock.h"
 #include "employeelistbox.h"
 #include "kolvaro_test_main.h"
 #include "maskededit.h"
@@ -691,10 +691,15 @@ class MainWindowTest : public QObject {
         const QByteArray before = kGeneration + Section("0001", "Albers");
         Start(before);
         kolvaro::FolderLock::SetWaitLimitForTests(std::chrono::milliseconds(300));
-        // Another program's lock: flock() locks belong to an open file, so a
-        // second opening of the folder competes like another process would.
-        const int holder = ::open(dir->path().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
-        QVERIFY(holder >= 0 && ::flock(holder, LOCK_EX) == 0);
+        // Another PC's program holds the folder: its lock file, made just now.
+        kolvaro::LockHolder other = kolvaro::ThisProcessAsHolder();
+        other.boot = "5f0c2a7e-0000-4000-8000-000000000000";
+        const QString lock = dir->path() + QStringLiteral("/.velmora.lock");
+        {
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(kolvaro::ComposeLockFile(other)));
+        }
         TypeInto(main->edName, QString());
         main->edName->selectAll();
         QTest::keyClicks(main->edName, QStringLiteral("Brandt"));
@@ -702,7 +707,7 @@ class MainWindowTest : public QObject {
         bool eventsHandled = false;
         QTimer::singleShot(50, main.get(), [&] { eventsHandled = true; });
         Click(main->btnSpeichern);
-        ::close(holder);
+        QFile::remove(lock);
         kolvaro::FolderLock::SetWaitLimitForTests(kolvaro::FolderLock::kWaitLimit);
         QVERIFY(eventsHandled);
         QCOMPARE(dialogs->errors,
