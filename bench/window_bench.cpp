@@ -18,9 +18,11 @@
 #include <string>
 
 #include "bench_dialogs.h"
+#include "bookings/change_log.h"
 #include "bookings/month_file.h"
 #include "data/durable_file.h"
 #include "data/settings.h"
+#include "data/time_text.h"
 #include "employeelistbox.h"
 #include "fixture_set.h"
 #include "maskededit.h"
@@ -158,6 +160,26 @@ void BareLoggedMonthWrite(benchmark::State& state, const std::string& folder) {
     }
 }
 
+// The same edit in a month whose change log has grown to `lines` lines: the
+// state of the month and its last change are read from the log's end, so the
+// edit must not cost more for it.
+void GridEditLongLog(benchmark::State& state, const std::string& folder, int lines) {
+    static bool made = false;
+    if (!made) {
+        made = true;
+        const EditedMonthFile month = EditOnce(folder);
+        std::string log = std::string(kolvaro::kChangeLogHeading) + "\r\n";
+        log.reserve(static_cast<std::size_t>(lines) * 56);
+        for (int i = 0; i < lines; ++i) {
+            log += "12.12.2026 14:03:07;anna;";
+            log += kolvaro::DateText(1 + i % 28, 12, 2026);
+            log += i % 2 ? ";Kommt;07:30;07:45\r\n" : ";Kommt;07:45;07:30\r\n";
+        }
+        WriteFile(kolvaro::ChangeLogName(month.path), log);
+    }
+    GridEdit(state, folder);
+}
+
 // "Speichern" of an employee whose name changes every round.
 void Save(benchmark::State& state, const std::string& folder, const std::string& number) {
     OpenWindow main(folder);
@@ -232,6 +254,15 @@ void RegisterWindowBenchmarks() {
                   kRepetitions, Timing::Clock)
             ->Iterations(4);
     }
+    const std::string longLog = f.root.Sub("window-edit-longlog");
+    WriteFile(longLog + "/velmora.ini",
+              kolvaro::ReadWholeFile(f.settings50 + "/velmora.ini").bytes);
+    Configure(benchmark::RegisterBenchmark("window-edit/50-log-1000000", GridEditLongLog, longLog,
+                                           1000000),
+              kRepetitions, Timing::Manual)
+        ->Iterations(8);
+    AddRatio({"grid edit in the window, 50, change log of 1,000,000 lines / fresh log",
+              "window-edit/50-log-1000000", "window-edit/50", 1.2, true});
     AddRatio({"grid edit in the window, 9999 / durable write of the month file", "window-edit/9999",
               "durable-write/month-file-9999", 1.5, true});
     AddRatio({"grid edit in the window, 9999 / change-log line + durable write of the month file",
