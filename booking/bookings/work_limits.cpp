@@ -187,9 +187,10 @@ std::vector<std::vector<LimitFinding>> CheckWorkLimits(const std::vector<LimitDa
     const std::size_t first = around.before.size();
     std::vector<std::vector<LimitFinding>> findings(days.size());
 
-    // The last leaving, in minutes from the start of the first day; nothing
-    // while it is not known.
-    std::optional<long long> lastEnd;
+    // The last leaving, in minutes from the start of the first day, while it
+    // is known. (Not an optional: GCC 12 takes its value for uninitialised.)
+    bool lastEndKnown = false;
+    long long lastEnd = 0;
     std::string lastGeht;
     for (std::size_t i = 0; i < days.size(); ++i) {
         const LimitDay& day = days[i];
@@ -236,8 +237,8 @@ std::vector<std::vector<LimitFinding>> CheckWorkLimits(const std::vector<LimitDa
             }
         }
 
-        if (kommt && !minutes.notATime && lastEnd) {
-            const long long gap = dayStart + *kommt - *lastEnd;
+        if (kommt && !minutes.notATime && lastEndKnown) {
+            const long long gap = dayStart + *kommt - lastEnd;
             const int rest = static_cast<int>(std::clamp<long long>(gap, 0, kShortestRest));
             if (rest < kShortestRest) {
                 found.push_back({WorkLimit::Rest, true,
@@ -250,10 +251,11 @@ std::vector<std::vector<LimitFinding>> CheckWorkLimits(const std::vector<LimitDa
         // A day without arrival and leaving leaves the last leaving as it
         // was; one with only one of them leaves it unknown.
         if (shift) {
+            lastEndKnown = true;
             lastEnd = dayStart + shift->end;
             lastGeht = Clock(*geht);
         } else if (kommt || geht || minutes.notATime) {
-            lastEnd.reset();
+            lastEndKnown = false;
         }
 
         const bool worked = std::any_of(day.times.begin(), day.times.end(),
