@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "data/failure.h"
 #include "data/time_text.h"
@@ -62,6 +63,73 @@ GenerationResult GeneratePeriod(const std::array<bool, 7>& workingDays,
         result.failure = failure.what();
     }
     return result;
+}
+
+namespace {
+
+// The earliest and the latest minute of the day a draw in the window can give.
+std::pair<int, int> DrawRange(const BookingWindow& window) {
+    const int from = TimeToMinutes(TimeToStr(StrToTime(window.von)).substr(0, 5));
+    const int to = TimeToMinutes(TimeToStr(StrToTime(window.bis)).substr(0, 5));
+    const int length = to < from ? to - from + 24 * 60 : to - from;
+    return {from, (from + std::max(0, length - 1)) % (24 * 60)};
+}
+
+// Whether the minute is one the range {earliest, latest} can give; a range
+// past midnight has its latest minute before its earliest.
+bool InRange(std::pair<int, int> range, int minute) {
+    const auto [earliest, latest] = range;
+    return earliest <= latest ? earliest <= minute && minute <= latest
+                              : minute >= earliest || minute <= latest;
+}
+
+std::string ClockOf(int minute) {
+    return ZeroPad(minute / 60, 2) + ":" + ZeroPad(minute % 60, 2);
+}
+
+}  // namespace
+
+std::optional<LimitDay> LeastRestfulDay(const std::array<BookingWindow, 4>& windows) {
+    try {
+        const std::pair<int, int> breakStart = DrawRange(windows[1]);
+        const std::pair<int, int> breakEnd = DrawRange(windows[2]);
+        LimitDay day;
+        day.times[0] = ClockOf(DrawRange(windows[0]).first);
+        day.times[3] = ClockOf(DrawRange(windows[3]).second);
+        // Two ranges on the clock share a minute when one holds the other's first.
+        const bool mayBeEqual =
+            InRange(breakStart, breakEnd.first) || InRange(breakEnd, breakStart.first);
+        if (!mayBeEqual) {
+            day.times[1] = ClockOf(breakStart.second);
+            day.times[2] = ClockOf(breakEnd.first);
+        }
+        return day;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+std::string WindowWarning(const std::array<BookingWindow, 4>& windows) {
+    const std::optional<LimitDay> day = LeastRestfulDay(windows);
+    if (!day) {
+        return {};
+    }
+    std::string broken;
+    const std::vector<std::vector<LimitFinding>> findings = CheckWorkLimits({*day});
+    for (const LimitFinding& finding : findings.front()) {
+        if (finding.limit == WorkLimit::Break || finding.limit == WorkLimit::BreakStretch ||
+            finding.limit == WorkLimit::DailyHours) {
+            broken += "\n" + finding.text;
+        }
+    }
+    if (broken.empty()) {
+        return {};
+    }
+    const auto& t = day->times;
+    const std::string breakText = t[1].empty() ? " ohne Pause" : ", Pause " + t[1] + " bis " + t[2];
+    return "Gespeichert. Mit diesen Zeitfenstern kann die Erzeugung Tage buchen, die das "
+           "Arbeitszeitgesetz nicht einhalten, etwa Kommt " +
+           t[0] + breakText + ", Geht " + t[3] + ":" + broken;
 }
 
 }  // namespace kolvaro

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bookings/random_source.h"
+#include "bookings/work_limits.h"
 
 namespace kolvaro {
 
@@ -52,5 +53,17 @@ GenerationResult GeneratePeriod(const std::array<bool, 7>& workingDays,
                                 const std::array<BookingWindow, 4>& windows,
                                 const std::vector<std::string>& weekdays, RandomSource& source,
                                 const std::vector<bool>& holidays = {});
+
+// The day the four windows allow that keeps least to the Working Hours Act:
+// the earliest arrival, the latest start and the earliest end of the break,
+// the latest leaving, each as a draw can give it. When the two break windows
+// share a minute, a day may come out without a break (both equal times are
+// emptied), and this day has none. Nothing when a bound is no time.
+std::optional<LimitDay> LeastRestfulDay(const std::array<BookingWindow, 4>& windows);
+
+// What the editor says of an employee's windows when that day breaks § 3 or
+// § 4: the day and the limits it breaks. Empty when it keeps them, or when a
+// bound is no time (the generation says so itself).
+std::string WindowWarning(const std::array<BookingWindow, 4>& windows);
 
 }  // namespace kolvaro

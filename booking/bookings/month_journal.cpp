@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "bookings/month_file.h"
+#include "bookings/period.h"
 #include "bookings/totals.h"
 #include "bookings/work_limits.h"
+#include "data/durable_file.h"
+#include "data/failure.h"
 #include "data/holidays.h"
+#include "data/time_text.h"
 
 namespace kolvaro {
 
@@ -32,7 +36,8 @@ std::vector<JournalLine> EmptyJournalLines(const std::vector<DayIdentity>& days)
 }
 
 JournalInput MonthJournal(const JournalInput& frame, std::string_view employee,
-                          std::string_view monthFileBytes, std::string_view federalState) {
+                          std::string_view monthFileBytes, std::string_view federalState,
+                          const std::vector<LimitDay>& daysBefore) {
     JournalInput input = frame;
     input.employee = std::string(employee);
 
@@ -69,12 +74,63 @@ JournalInput MonthJournal(const JournalInput& frame, std::string_view employee,
             limitDay.holiday = HolidayName(federalState, input.lines[i].identity.date);
         }
     }
-    const std::vector<std::vector<LimitFinding>> findings = CheckWorkLimits(limitDays);
+    LimitSurroundings around{daysBefore, {}};
+    if (!federalState.empty() && !input.lines.empty()) {
+        try {
+            around.holidayAfter =
+                HolidayName(federalState, AddDays(input.lines.back().identity.date, 1));
+        } catch (const Failure&) {
+            // A line without a date has no day after it.
+        }
+    }
+    const std::vector<std::vector<LimitFinding>> findings = CheckWorkLimits(limitDays, around);
     for (std::size_t i = 0; i < days.size(); ++i) {
         input.lines[i].booking = std::move(days[i]);
         input.lines[i].remarks = DayRemarks(limitDays[i].holiday, findings[i]);
     }
     return input;
+}
+
+std::vector<LimitDay> LimitDaysBefore(std::string_view firstDate, std::string_view monthFileBytes) {
+    std::vector<DayIdentity> dateRows{DayIdentity{"", "Datum"}};
+    try {
+        const std::string dayBefore = AddDays(firstDate, -1);
+        const PeriodCheck month = CheckPeriod("01" + dayBefore.substr(2), dayBefore);
+        if (month.outcome != PeriodOutcome::Accepted) {
+            return {};
+        }
+        dateRows.insert(dateRows.end(), month.days.begin(), month.days.end());
+    } catch (const Failure&) {
+        return {};
+    }
+    const LoadedMonth loaded = ParseMonthFile(monthFileBytes, dateRows);
+    std::vector<LimitDay> days(dateRows.size() - 1);
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        days[i].weekday = dateRows[i + 1].weekday;
+        if (i + 1 < loaded.cells.size()) {
+            for (std::size_t column = 0; column < days[i].times.size(); ++column) {
+                if (const auto& value = loaded.cells[i + 1][column]) {
+                    days[i].times[column] = *value;
+                }
+            }
+        }
+    }
+    return days;
+}
+
+std::vector<LimitDay> ReadLimitDaysBefore(const std::string& programDirectory,
+                                          std::string_view number, std::string_view firstDate) {
+    std::string path;
+    try {
+        path = MonthFileName(programDirectory, number, AddDays(firstDate, -1));
+    } catch (const Failure&) {
+        return {};
+    }
+    const FileRead read = ReadWholeFile(path);
+    if (read.outcome != ReadOutcome::Read) {
+        return {};
+    }
+    return LimitDaysBefore(firstDate, read.bytes);
 }
 
 std::string ShortEntry(std::string_view entry) {

@@ -10,6 +10,7 @@
 
 #include "bookings/booking_day.h"
 #include "bookings/journal_page.h"
+#include "bookings/work_limits.h"
 
 namespace kolvaro {
 
@@ -20,8 +21,23 @@ namespace kolvaro {
 // day (the holiday of `federalState`, empty for none, and the working-time
 // limits the day breaks) worked out as the window works them out. Everything
 // else (period, headings, stamp, page size) comes from `frame` as it is.
+// `daysBefore` are the days of the month before (see LimitDaysBefore), from
+// whose last leaving the first day's rest is measured; a night shift of the
+// last day may run into a holiday of the next month.
 JournalInput MonthJournal(const JournalInput& frame, std::string_view employee,
-                          std::string_view monthFileBytes, std::string_view federalState = {});
+                          std::string_view monthFileBytes, std::string_view federalState = {},
+                          const std::vector<LimitDay>& daysBefore = {});
+
+// The days before the one `firstDate` names (DD.MM.YYYY) in its month, as the
+// limits see them, read from the bytes of that month's file (for the first
+// of a month, the month before). Empty when `firstDate` is no date.
+std::vector<LimitDay> LimitDaysBefore(std::string_view firstDate, std::string_view monthFileBytes);
+
+// The same, read from employee `number`'s month file in `programDirectory`.
+// A file that is missing or cannot be read gives no days: the first day's
+// rest then goes unchecked, and nothing fails.
+std::vector<LimitDay> ReadLimitDaysBefore(const std::string& programDirectory,
+                                          std::string_view number, std::string_view firstDate);
 
 // The day lines of a period, with the weekday and the date and empty cells.
 std::vector<JournalLine> EmptyJournalLines(const std::vector<DayIdentity>& days);

@@ -100,6 +100,10 @@ std::vector<Holiday> PublicHolidays(std::string_view stateText, int year) {
         add(easter + days{49}, "Pfingstsonntag");
     }
     add(easter + days{50}, "Pfingstmontag");
+    // And the 75th anniversary of the uprising of 17 June 1953, once.
+    if (state == "BE" && year == 2028) {
+        add(DayOf(year, 6, 17), "Jahrestag des Volksaufstandes");
+    }
     if (In(state, {"BW", "BY", "HE", "NW", "RP", "SL"})) {
         add(easter + days{60}, "Fronleichnam");
     }

@@ -81,8 +81,13 @@ kolvaro::MonthEndTally RunMonthEnd(const MonthEndJob& job, QPrinter& printer,
         } else {
             BeginJournalDocument(painter, printer);
         }
-        DrawJournalPage(painter, printer,
-                        kolvaro::MonthJournal(job.frame, entry, content.bytes, job.federalState));
+        // The month before is read for the first day's rest; without it that
+        // one check is left out.
+        const std::vector<kolvaro::LimitDay> before = kolvaro::ReadLimitDaysBefore(
+            job.programDirectory, kolvaro::NumberOfEntry(entry), job.frame.dateFrom);
+        DrawJournalPage(
+            painter, printer,
+            kolvaro::MonthJournal(job.frame, entry, content.bytes, job.federalState, before));
         ++tally.pages;
     }
     if (painter.isActive()) {

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "bookings/generator.h"
 #include "data/failure.h"
 #include "dialogs.h"
 #include "employeelistbox.h"
@@ -222,6 +223,18 @@ void TMain::btnSpeichernClick() {
     SelectEntry(row);
     lstMitarbeiterClick();
     SetEditorState(false);
+
+    // The windows are the generation's; a pattern that lets it book days
+    // against the Working Hours Act is said, not refused.
+    if (IsGenerationMode()) {
+        const auto& t = record.times;
+        const std::string warning = kolvaro::WindowWarning(
+            {kolvaro::BookingWindow{t[0], t[1]}, kolvaro::BookingWindow{t[2], t[3]},
+             kolvaro::BookingWindow{t[4], t[5]}, kolvaro::BookingWindow{t[6], t[7]}});
+        if (!warning.empty()) {
+            CurrentDialogs().ShowMessage(this, QString::fromStdString(warning));
+        }
+    }
 }
 
 void TMain::btnAbbrechenClick() {

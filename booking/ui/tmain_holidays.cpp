@@ -6,7 +6,10 @@
 #include <QMenu>
 #include <QTableWidget>
 
+#include "bookings/month_journal.h"
+#include "data/failure.h"
 #include "data/holidays.h"
+#include "data/time_text.h"
 #include "employeelistbox.h"
 #include "qt_text.h"
 #include "tmain.h"
@@ -80,7 +83,26 @@ std::vector<TMain::DayNote> TMain::DayNotes() const {
         days.push_back(std::move(day));
         notes.push_back(std::move(note));
     }
-    std::vector<std::vector<kolvaro::LimitFinding>> findings = kolvaro::CheckWorkLimits(days);
+    // What lies around the days shown: in journal mode the month before,
+    // read anew, for the first day's rest; the holiday after the last day,
+    // for a night shift into it.
+    kolvaro::LimitSurroundings around;
+    if (rows > 1) {
+        const std::string first = CellText(GridDatum, 1, 1).toStdString();
+        if (!IsGenerationMode() && !monthNumber_.empty()) {
+            around.before = kolvaro::ReadLimitDaysBefore(ProgramDirectory, monthNumber_, first);
+        }
+        if (state) {
+            try {
+                const std::string last = CellText(GridDatum, rows - 1, 1).toStdString();
+                around.holidayAfter = kolvaro::HolidayName(*state, kolvaro::AddDays(last, 1));
+            } catch (const kolvaro::Failure&) {
+                // No date, no day after it.
+            }
+        }
+    }
+    std::vector<std::vector<kolvaro::LimitFinding>> findings =
+        kolvaro::CheckWorkLimits(days, around);
     for (std::size_t i = 0; i < notes.size(); ++i) {
         notes[i].findings = std::move(findings[i]);
     }

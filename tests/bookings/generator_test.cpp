@@ -279,3 +279,85 @@ TEST(GeneratePeriodTest, TheSameSeedGivesTheSameBookings) {
 
 }  // namespace
 }  // namespace kolvaro
+
+namespace kolvaro {
+namespace {
+
+std::array<BookingWindow, 4> Windows(const char* kommt, const char* kommtBis, const char* p1,
+                                     const char* p1Bis, const char* p2, const char* p2Bis,
+                                     const char* geht, const char* gehtBis) {
+    return {BookingWindow{kommt, kommtBis}, BookingWindow{p1, p1Bis}, BookingWindow{p2, p2Bis},
+            BookingWindow{geht, gehtBis}};
+}
+
+// The editor warns of windows that let the generation book a day against
+// § 3 or § 4; the day it names is the worst the draws can give.
+TEST(WindowWarningTest, TheWorstDayTheWindowsAllow) {
+    const struct {
+        std::array<BookingWindow, 4> windows;
+        std::array<std::string, 4> day;  // all empty: no day (a bound is no time)
+        std::vector<std::string> broken;
+    } cases[] = {
+        // A common pattern: the break may shrink to 16 minutes on a day of 9:13.
+        {Windows("07:00", "07:30", "12:00", "12:15", "12:30", "12:45", "16:00", "16:30"),
+         {"07:00", "12:14", "12:30", "16:29"},
+         {"9:13 Arbeitszeit, 16 Minuten Pause: nötig sind 45 Minuten (§ 4 ArbZG)"}},
+        {Windows("08:00", "08:30", "12:00", "12:10", "12:45", "13:00", "16:00", "16:30"),
+         {"08:00", "12:09", "12:45", "16:29"},
+         {}},
+        // No break windows (a missing key reads 00:00): every day without a break.
+        {Windows("07:00", "07:00", "00:00", "00:00", "00:00", "00:00", "15:00", "15:00"),
+         {"07:00", "", "", "15:00"},
+         {"8:00 Arbeitszeit, keine Pause: nötig sind 30 Minuten (§ 4 ArbZG)"}},
+        {Windows("00:00", "00:00", "00:00", "00:00", "00:00", "00:00", "00:00", "00:00"),
+         {"00:00", "", "", "00:00"},
+         {}},
+        // Overlapping break windows may give equal times, and then no break.
+        {Windows("08:00", "08:00", "12:00", "12:30", "12:15", "12:45", "14:30", "14:31"),
+         {"08:00", "", "", "14:30"},
+         {"6:30 Arbeitszeit, keine Pause: nötig sind 30 Minuten (§ 4 ArbZG)"}},
+        // Too long a day, too long before the break.
+        {Windows("06:00", "06:01", "12:00", "12:01", "12:45", "12:46", "17:00", "17:30"),
+         {"06:00", "12:00", "12:45", "17:29"},
+         {"10:44 Arbeitszeit: mehr als 10 Stunden (§ 3 ArbZG)"}},
+        {Windows("06:00", "06:01", "12:30", "12:31", "13:00", "13:01", "14:00", "14:01"),
+         {"06:00", "12:30", "13:00", "14:00"},
+         {"6:30 Stunden ohne Pause (06:00 bis 12:30): mehr als 6 Stunden am Stück (§ 4 ArbZG)"}},
+        // A night shift, its break windows on both sides of midnight.
+        {Windows("22:00", "22:30", "23:50", "00:00", "00:20", "00:30", "06:00", "06:30"),
+         {"22:00", "23:59", "00:20", "06:29"},
+         {"8:08 Arbeitszeit, 21 Minuten Pause: nötig sind 30 Minuten (§ 4 ArbZG)",
+          "6:09 Stunden ohne Pause (00:20 bis 06:29): mehr als 6 Stunden am Stück (§ 4 ArbZG)"}},
+        // A bound that is no time: the generation reports it, the editor says nothing.
+        {Windows("07:00", "25:70", "12:00", "12:15", "12:30", "12:45", "16:00", "16:30"), {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<LimitDay> day = LeastRestfulDay(c.windows);
+        const std::string warning = WindowWarning(c.windows);
+        const std::string label = c.windows[0].von + "-" + c.windows[3].bis;
+        if (c.day[0].empty()) {
+            EXPECT_FALSE(day) << label;
+        } else {
+            ASSERT_TRUE(day) << label;
+            EXPECT_EQ(day->times, c.day) << label;
+        }
+        std::string broken;
+        for (const std::string& line : c.broken) {
+            broken += "\n" + line;
+        }
+        if (c.broken.empty()) {
+            EXPECT_EQ(warning, "") << label;
+        } else {
+            EXPECT_TRUE(warning.ends_with(":" + broken)) << label << "\n" << warning;
+        }
+    }
+    EXPECT_EQ(WindowWarning(cases[0].windows),
+              "Gespeichert. Mit diesen Zeitfenstern kann die Erzeugung Tage buchen, die das "
+              "Arbeitszeitgesetz nicht einhalten, etwa Kommt 07:00, Pause 12:14 bis 12:30, Geht "
+              "16:29:\n9:13 Arbeitszeit, 16 Minuten Pause: nötig sind 45 Minuten (§ 4 ArbZG)");
+    EXPECT_NE(WindowWarning(cases[2].windows).find("etwa Kommt 07:00 ohne Pause, Geht 15:00:"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace kolvaro

@@ -108,6 +108,50 @@ TEST(MonthJournal, TakesNothingFromAFileOfAnotherMonthOrNoFile) {
     }
 }
 
+JournalInput MonthFrame(const char* from, const char* to) {
+    JournalInput frame = February();
+    frame.dateFrom = from;
+    frame.dateTo = to;
+    frame.lines = EmptyJournalLines(CheckPeriod(from, to).days);
+    return frame;
+}
+
+// The first day's rest counts from the last leaving of the month before, and
+// a night shift on the last day runs into the next month's holiday.
+TEST(MonthJournal, LimitsReachIntoTheMonthsAround) {
+    const JournalInput january = MonthFrame("01.01.2008", "31.01.2008");
+    const JournalInput december = MonthFrame("01.12.2007", "31.12.2007");
+    const std::string decemberBytes =
+        FileBytes(december, {{31, {{"16:00", "20:00", "20:30", "23:00", "", ""}}}}, "");
+    const std::string januaryBytes =
+        FileBytes(january, {{1, {{"06:00", "", "", "10:00", "", ""}}}}, "");
+
+    const std::vector<LimitDay> before = LimitDaysBefore("01.01.2008", decemberBytes);
+    ASSERT_EQ(before.size(), 31u);
+    EXPECT_EQ(before[30].weekday, "Mo");
+    EXPECT_EQ(before[30].times, (std::array<std::string, 4>{"16:00", "20:00", "20:30", "23:00"}));
+    EXPECT_EQ(before[29].times, (std::array<std::string, 4>{}));
+
+    const JournalInput page =
+        MonthJournal(january, "0007        Anna Bäcker", januaryBytes, "BY", before);
+    EXPECT_EQ(page.lines[0].remarks, "Neujahr, Ruhezeit 7:00, Feiertagsarbeit");
+    EXPECT_EQ(MonthJournal(january, "0007        Anna Bäcker", januaryBytes, "BY").lines[0].remarks,
+              "Neujahr, Feiertagsarbeit");
+
+    // Silvester's night shift works on Neujahr, which only the state knows.
+    const std::string silvester =
+        FileBytes(december, {{31, {{"22:00", "01:00", "01:30", "05:00", "", ""}}}}, "");
+    EXPECT_EQ(MonthJournal(december, "0007", silvester, "BY").lines[30].remarks, "Feiertagsarbeit");
+    EXPECT_EQ(MonthJournal(december, "0007", silvester).lines[30].remarks, "");
+
+    // What is no date, or a file of another month, gives nothing to measure from.
+    EXPECT_TRUE(LimitDaysBefore("", decemberBytes).empty());
+    EXPECT_TRUE(LimitDaysBefore("1x.01.2008", decemberBytes).empty());
+    for (const LimitDay& day : LimitDaysBefore("01.01.2008", januaryBytes)) {
+        EXPECT_EQ(day.times, (std::array<std::string, 4>{}));
+    }
+}
+
 TEST(MonthEndText, ShortEntryAndProgress) {
     EXPECT_EQ(ShortEntry("0007        Meier"), "0007 Meier");
     EXPECT_EQ(ShortEntry("0007"), "0007");
@@ -192,6 +236,33 @@ TEST_F(MonthFileContentTest, TellsMissingFromUnreadable) {
         EXPECT_EQ(content.outcome, c.state) << c.path;
         EXPECT_EQ(content.bytes, c.bytes) << c.path;
     }
+}
+
+// The month before is read three ways: a file there is read, one that is
+// missing or cannot be read leaves the first day's rest unchecked.
+TEST_F(MonthFileContentTest, TheMonthBeforeIsReadWhenItCanBe) {
+    const JournalInput december = MonthFrame("01.12.2007", "31.12.2007");
+    {
+        std::ofstream file(dir_ / "0007_122007.csv", std::ios::binary);
+        file << FileBytes(december, {{31, {{"16:00", "", "", "23:00", "", ""}}}}, "");
+    }
+    fs::create_directory(dir_ / "0009_122007.csv");
+    ASSERT_EQ(mkfifo((dir_ / "0010_122007.csv").c_str(), 0600), 0);
+    const struct {
+        const char* number;
+        const char* lastGeht;  // nullptr: no days
+    } cases[] = {{"0007", "23:00"}, {"0008", nullptr}, {"0009", nullptr}, {"0010", nullptr}};
+    for (const auto& c : cases) {
+        const std::vector<LimitDay> days =
+            ReadLimitDaysBefore(dir_.string(), c.number, "01.01.2008");
+        if (c.lastGeht == nullptr) {
+            EXPECT_TRUE(days.empty()) << c.number;
+        } else {
+            ASSERT_EQ(days.size(), 31u) << c.number;
+            EXPECT_EQ(days.back().times[3], c.lastGeht);
+        }
+    }
+    EXPECT_TRUE(ReadLimitDaysBefore(dir_.string(), "0007", "kein Datum").empty());
 }
 
 }  // namespace

@@ -112,7 +112,10 @@ const std::vector<StateExtras>& ExtrasTable() {
         {"BE", 2020, 2020, {"Internationaler Frauentag", "Tag der Befreiung"}},
         {"BE", 2021, 2024, {"Internationaler Frauentag"}},
         {"BE", 2025, 2025, {"Internationaler Frauentag", "Tag der Befreiung"}},
-        {"BE", 2026, 2100, {"Internationaler Frauentag"}},
+        {"BE", 2026, 2027, {"Internationaler Frauentag"}},
+        // 75 years after the uprising of 17 June 1953, once (GVBl. Berlin 2024 p. 460).
+        {"BE", 2028, 2028, {"Internationaler Frauentag", "Jahrestag des Volksaufstandes"}},
+        {"BE", 2029, 2100, {"Internationaler Frauentag"}},
         {"BB", 1995, 2100, {"Ostersonntag", "Pfingstsonntag", "Reformationstag"}},
         {"HB", 1995, 2016, {}},
         {"HB", 2017, 2100, {"Reformationstag"}},
@@ -223,20 +226,51 @@ TEST(Holidays, FamiliarFiguresOf2024) {
             "25.12. 1. Weihnachtstag", "26.12. 2. Weihnachtstag"}));
 }
 
-// A second computation, written differently: the Easter dates from the
-// published table, each holiday as an offset or a fixed day with the states
-// and years of its law, compared with the table for every state and every
-// year from 1995 to 2030.
-TEST(Holidays, SecondComputationAgreesFrom1995To2030) {
-    // Easter Sunday 1995 … 2030 as days counted from the first of March
-    // (22 = 22 March, 32 = 1 April).
-    const int easterDay[] = {47, 38, 30, 43, 35, 54, 46, 31, 51, 42, 27, 47,
+// Easter Sunday by Gauss's rule with its two exceptions, as days counted from
+// the first of March (22 = 22 March, 32 = 1 April): a second computation
+// that shares nothing with the table's.
+int GaussEasterDay(int year) {
+    const int a = year % 19;
+    const int b = year % 4;
+    const int c = year % 7;
+    const int k = year / 100;
+    const int p = (13 + 8 * k) / 25;
+    const int q = k / 4;
+    const int m = (15 - p + k - q) % 30;
+    const int n = (4 + k - q) % 7;
+    const int d = (19 * a + m) % 30;
+    const int e = (2 * b + 4 * c + 6 * d + n) % 7;
+    if (d == 29 && e == 6) {
+        return 31 + 19;
+    }
+    if (d == 28 && e == 6 && (11 * m + 11) % 30 < 19) {
+        return 31 + 18;
+    }
+    return 22 + d + e;
+}
+
+TEST(Holidays, GaussAgreesWithThePublishedEasterDates) {
+    // Easter Sunday 1995 … 2030 from the published tables, as days counted
+    // from the first of March.
+    const int published[] = {47, 38, 30, 43, 35, 54, 46, 31, 51, 42, 27, 47,
                              39, 23, 43, 35, 55, 39, 31, 51, 36, 27, 47, 32,
                              52, 43, 35, 48, 40, 31, 51, 36, 28, 47, 32, 52};
-    using namespace std::chrono;
     for (int year = 1995; year <= 2030; ++year) {
+        EXPECT_EQ(GaussEasterDay(year), published[year - 1995]) << year;
+    }
+    // The two exceptions of the rule: 1981 (19 April) and 1954 (18 April).
+    EXPECT_EQ(GaussEasterDay(1981), 31 + 19);
+    EXPECT_EQ(GaussEasterDay(1954), 31 + 18);
+}
+
+// A second computation, written differently: Easter by Gauss's rule, each
+// holiday as an offset or a fixed day with the states and years of its law,
+// compared with the table for every state and every year it covers.
+TEST(Holidays, SecondComputationAgreesFrom1995To2100) {
+    using namespace std::chrono;
+    for (int year = kFirstHolidayYear; year <= kLastHolidayYear; ++year) {
         const sys_days easter =
-            sys_days{std::chrono::year{year} / March / 1} + days{easterDay[year - 1995] - 1};
+            sys_days{std::chrono::year{year} / March / 1} + days{GaussEasterDay(year) - 1};
         const auto text = [](sys_days day) {
             const year_month_day ymd{day};
             return DayText({static_cast<int>(static_cast<unsigned>(ymd.month())),
@@ -264,6 +298,7 @@ TEST(Holidays, SecondComputationAgreesFrom1995To2030) {
             {"Christi Himmelfahrt", text(easter + days{39})},
             {"Pfingstsonntag", text(easter + days{49})},
             {"Pfingstmontag", text(easter + days{50})},
+            {"Jahrestag des Volksaufstandes", fixed(6, 17)},
             {"Fronleichnam", text(easter + days{60})},
             {"Mariä Himmelfahrt", fixed(8, 15)},
             {"Weltkindertag", fixed(9, 20)},
@@ -335,6 +370,10 @@ TEST(Holidays, NamesOfSingleDays) {
         {"HE", 1, 5, 2008, "Tag der Arbeit, Christi Himmelfahrt"},
         {"BE", 8, 5, 2020, "Tag der Befreiung"},
         {"BE", 8, 5, 2021, ""},
+        {"BE", 17, 6, 2027, ""},
+        {"BE", 17, 6, 2028, "Jahrestag des Volksaufstandes"},
+        {"BB", 17, 6, 2028, ""},
+        {"BE", 17, 6, 2029, ""},
         {"HH", 31, 10, 2017, "Reformationstag"},
         {"NW", 31, 10, 2017, "Reformationstag"},
         {"NW", 31, 10, 2018, ""},

@@ -273,7 +273,8 @@ class HolidaysTest : public QObject {
         QCOMPARE(Tooltip(QStringLiteral("02.12.2024")),
                  QStringLiteral("13:45 Arbeitszeit: mehr als 10 Stunden (§ 3 ArbZG)\n"
                                 "13:45 Arbeitszeit, 15 Minuten Pause: nötig sind 45 Minuten "
-                                "(§ 4 ArbZG)"));
+                                "(§ 4 ArbZG)\n8:45 Stunden ohne Pause (12:15 bis 21:00): mehr "
+                                "als 6 Stunden am Stück (§ 4 ArbZG)"));
         QCOMPARE(Mark(QStringLiteral("03.12.2024")), int(TMain::BreachMark));
         QCOMPARE(Tooltip(QStringLiteral("03.12.2024")),
                  QStringLiteral("10:00 Ruhezeit (Geht 21:00 am Vortag, Kommt 07:00): nötig sind "
@@ -338,6 +339,92 @@ class HolidaysTest : public QObject {
         const QString withoutState = PrintedText();
         QVERIFY(withoutState.contains(QStringLiteral("Pause 15 statt 45 Min.")));
         QVERIFY(!withoutState.contains(QStringLiteral("Weihnachtstag")));
+        QVERIFY(dialogs->errors.isEmpty());
+    }
+
+    // Open and implausible days get a note, the first day's rest is measured
+    // from the month before when its file can be read, and the month file
+    // keeps its bytes.
+    void openDaysAndTheMonthBefore() {
+        const QString november = Path(QStringLiteral("0007_112024.csv"));
+        const QString monthFile = Path(QStringLiteral("0007_122024.csv"));
+        QVERIFY(window_test::Write(november, "Sa;30.11.2024;14:00;18:00;18:30;23:00\r\n"));
+        Start(Employee());
+        Book(QStringLiteral("01.12.2024"), {"06:00", "", "", "10:00"});
+        Book(QStringLiteral("03.12.2024"), {"08:00", "", "", ""});
+        Book(QStringLiteral("04.12.2024"), {"", "12:00", "12:30", ""});
+        const QByteArray stored = Read(monthFile);
+
+        QCOMPARE(Mark(QStringLiteral("01.12.2024")), int(TMain::BreachMark));
+        QCOMPARE(Tooltip(QStringLiteral("01.12.2024")),
+                 QStringLiteral("7:00 Ruhezeit (Geht 23:00 am Vortag, Kommt 06:00): nötig sind 11 "
+                                "Stunden (§ 5 ArbZG)\nArbeit am Sonntag (§ 9 ArbZG)"));
+        QCOMPARE(Mark(QStringLiteral("03.12.2024")), int(TMain::NoteMark));
+        QCOMPARE(Tooltip(QStringLiteral("03.12.2024")),
+                 QStringLiteral("Buchung unvollständig: Geht fehlt"));
+        QCOMPARE(Mark(QStringLiteral("04.12.2024")), int(TMain::NoteMark));
+        QCOMPARE(Tooltip(QStringLiteral("04.12.2024")),
+                 QStringLiteral("Buchung unplausibel: Pause ohne Kommt und Geht"));
+
+        const QString printed = PrintedText();
+        for (const QString& expected :
+             {QStringLiteral("Ruhezeit 7:00, Sonntagsarbeit"), QStringLiteral("Geht fehlt"),
+              QStringLiteral("unplausibel")}) {
+            QVERIFY2(printed.contains(expected), qPrintable(expected + u'\n' + printed));
+        }
+
+        // A month before that cannot be read leaves day 1's rest unchecked,
+        // without a word: it is no failure of this month.
+        QVERIFY(QFile::remove(november));
+        QVERIFY(QDir().mkpath(november));
+        Recompute(QStringLiteral("05.12.2024"));
+        QCOMPARE(Mark(QStringLiteral("01.12.2024")), int(TMain::NoteMark));
+        QCOMPARE(Tooltip(QStringLiteral("01.12.2024")),
+                 QStringLiteral("Arbeit am Sonntag (§ 9 ArbZG)"));
+        QCOMPARE(Read(monthFile), stored);
+        QVERIFY(dialogs->errors.isEmpty());
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
+    // In generation mode the editor says when the windows let the generation
+    // book a day against the law, and saves all the same; the grid marks an
+    // open day as in journal mode.
+    void generationWindowsAgainstTheLaw() {
+        const QByteArray generation = "[Global]\r\nAutoBuchung=1\r\n";
+        Start(generation + Employee());
+        main->edName->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(main->edName, QStringLiteral("x"));
+        QTest::mouseClick(main->btnSpeichern, Qt::LeftButton);
+        QVERIFY(Read(IniPath()).contains("Name=Anna Bergx\r\n"));
+        QCOMPARE(dialogs->messages,
+                 QStringList{QStringLiteral(
+                     "Gespeichert. Mit diesen Zeitfenstern kann die Erzeugung Tage buchen, die das "
+                     "Arbeitszeitgesetz nicht einhalten, etwa Kommt 07:00, Pause 12:14 bis 12:30, "
+                     "Geht 16:29:\n9:13 Arbeitszeit, 16 Minuten Pause: nötig sind 45 Minuten "
+                     "(§ 4 ArbZG)")});
+
+        // A break start fixed at 12:00 leaves at least 30 minutes: nothing to say.
+        main.reset();
+        dialogs->messages.clear();
+        QByteArray lawful = Employee();
+        lawful.replace("PauseBeginnBis=12:15", "PauseBeginnBis=12:01");
+        Start(generation + lawful);
+        main->edName->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(main->edName, QStringLiteral("x"));
+        QTest::mouseClick(main->btnSpeichern, Qt::LeftButton);
+        QVERIFY(Read(IniPath()).contains("Name=Anna Bergx\r\n"));
+        QCOMPARE(dialogs->messages, QStringList());
+
+        main->edDatumVon->setText(QStringLiteral("17.03.2008"));
+        main->edDatumBis->setText(QStringLiteral("21.03.2008"));
+        QTest::mouseClick(main->btnBuchungenErzeugen, Qt::LeftButton);
+        const QString day = QStringLiteral("18.03.2008");
+        QCOMPARE(Mark(day), int(TMain::NoMark));
+        main->Grid->setFocus();
+        main->Grid->setCurrentCell(RowOf(day), 3);
+        QTest::keyClick(main->Grid, Qt::Key_Delete);
+        QCOMPARE(Mark(day), int(TMain::NoteMark));
+        QCOMPARE(Tooltip(day), QStringLiteral("Buchung unvollständig: Geht fehlt"));
         QVERIFY(dialogs->errors.isEmpty());
     }
 

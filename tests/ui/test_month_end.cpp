@@ -301,6 +301,36 @@ class MonthEndTest : public QObject {
         QCOMPARE(PageTexts(single), QStringList(pages[1]));
     }
 
+    // Day 1's rest counts from the month before, read from its file when it
+    // can be; the run and the single journal agree.
+    void theFirstDayCountsFromTheMonthBefore() {
+        WriteMarch(kEmployees[0], {{"1", "06:00", "", "", "10:00"}});
+        WriteMarch(kEmployees[1], {{"1", "06:00", "", "", "10:00"}});
+        QFile february(Path(QStringLiteral("0001_022008.csv")));
+        QVERIFY(february.open(QIODevice::WriteOnly));
+        february.write("Fr;29.02.2008;14:00;18:00;18:30;23:00\r\n");
+        february.close();
+        QVERIFY(QDir().mkdir(Path(QStringLiteral("0002_022008.csv"))));
+        Start();
+        AcceptPrintDialog();
+        Choose(main->alleMitarbeiter1);
+        QCOMPARE(dialogs->messages,
+                 QStringList(QStringLiteral("2 Seiten in die Datei ") + RunPdf() +
+                             QStringLiteral(" geschrieben.\n"
+                                            "1 Mitarbeiter ohne Monatsdatei übersprungen.")));
+        const QStringList pages = PageTexts(RunPdf());
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(pages[0].contains(QStringLiteral("Ruhezeit 7:00")), qPrintable(pages[0]));
+        QVERIFY2(!pages[1].contains(QStringLiteral("Ruhezeit")), qPrintable(pages[1]));
+
+        main->lstMitarbeiter->setCurrentRow(0);
+        main->lstMitarbeiterClick();
+        const QString single = Path(QStringLiteral("0001_032008.pdf"));
+        SavePdf(single);
+        QCOMPARE(PageTexts(single), QStringList(pages[0]));
+        QVERIFY(dialogs->errors.isEmpty());
+    }
+
     void unreadableMonthFileIsSkippedAndNamed() {
         WriteTwoMonths();
         QVERIFY(QDir().mkdir(Path(QStringLiteral("0002_032008.csv"))));
