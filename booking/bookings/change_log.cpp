@@ -138,10 +138,10 @@ LineMeaning MeaningOf(std::string_view line) {
         }
         return meaning;
     }
-    if (!LogColumnIndex(column) && column != "Pause") {
+    if (!LogColumnIndex(column) && column != "Pause" && column != "Abwesenheit") {
         return meaning;
     }
-    // A cell's change is logged only into an open month.
+    // A cell's change, or a day's absence, is logged only into an open month.
     meaning.decides = true;
     meaning.summary.lastChange = ChangeLogEntry{
         Cp1252ToUtf8(fields[n - 6]), Cp1252ToUtf8(fields[n - 5]), Cp1252ToUtf8(fields[n - 4]),

@@ -9,7 +9,8 @@
 //
 // A line: when;who;day;column;old;new, an empty text shown as "-". The
 // columns of the booking cells are "Kommt", "Pause Beginn", "Pause Ende" and
-// "Geht" (logs of earlier versions name both break cells "Pause"). Closing
+// "Geht" (logs of earlier versions name both break cells "Pause"); a day's
+// absence is a line of the column "Abwesenheit" with the kinds' names. Closing
 // and reopening are lines of the column "Monat" with the texts "offen" and
 // "abgeschlossen".
 //

@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <stdexcept>
+
 #include <utility>
 #include <vector>
 
 #include "bookings/month_file.h"
+#include "data/durable_file.h"
 #include "data/failure.h"
 #include "data/folder_lock.h"
 
@@ -54,6 +58,15 @@ SavedChange WriteMerged(const std::string& monthPath, const std::optional<std::s
     return saved;
 }
 
+void WriteAbsences(const std::string& path, const std::string& bytes) {
+    if (ExistsButUnreadable(path, false)) {
+        Fail(kUnreadableFileMessage, path);
+    }
+    if (!WriteFileDurably(path, bytes)) {
+        Fail(kCannotCreateMessage, path);
+    }
+}
+
 }  // namespace
 
 std::optional<CellChange> UnstoredLoggedChange(const std::optional<std::string>& monthBytes,
@@ -83,11 +96,47 @@ std::optional<CellChange> UnstoredLoggedChange(const std::optional<std::string>&
     return std::nullopt;
 }
 
+std::optional<DayAbsence> UnstoredLoggedAbsence(const std::optional<std::string>& absenceBytes,
+                                                const LogSummary& log) {
+    if (!log.lastChange || log.lastChange->column != kAbsenceColumn) {
+        return std::nullopt;
+    }
+    const ChangeLogEntry& line = *log.lastChange;
+    const std::optional<Absence> before = AbsenceNamed(line.before);
+    const std::optional<Absence> after = AbsenceNamed(line.after);
+    if (!before || !after || *before == *after || line.day.size() != 10) {
+        return std::nullopt;
+    }
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    if (std::sscanf(line.day.c_str(), "%2d.%2d.%4d", &day, &month, &year) != 3) {
+        return std::nullopt;
+    }
+    const std::map<int, Absence> now =
+        absenceBytes ? ParseAbsences(*absenceBytes, month, year) : std::map<int, Absence>{};
+    const auto found = now.find(day);
+    const Absence stored = found == now.end() ? Absence::None : found->second;
+    if (stored != *before) {
+        return std::nullopt;  // stored already, or changed by another program since
+    }
+    return DayAbsence{line.day, *after};
+}
+
 MonthUpToLog BringMonthUpToLog(const std::string& monthPath, const MonthGrid& grid,
                                const LogSummary& log) {
     // Nobody else writes while the lock is held: what lies under the
-    // temporary name is a killed writer's.
+    // temporary names is a killed writer's.
     ::unlink(TemporaryPathOf(monthPath).c_str());
+    const std::string absencePath = AbsenceFileName(monthPath);
+    ::unlink(TemporaryPathOf(absencePath).c_str());
+    if (log.lastChange && log.lastChange->column == kAbsenceColumn) {
+        const std::optional<std::string> absences = BytesOf(ReadMonthForChange(absencePath));
+        if (const auto unstored = UnstoredLoggedAbsence(absences, log)) {
+            WriteAbsences(absencePath,
+                          SetAbsenceInBytes(absences, unstored->date, unstored->absence));
+        }
+    }
     MonthUpToLog month;
     month.bytes = BytesOf(ReadMonthForChange(monthPath));
     const std::optional<CellChange> unstored = UnstoredLoggedChange(month.bytes, grid, log);
@@ -110,9 +159,18 @@ MonthRead ReadMonthUpToLog(const std::string& monthPath, const MonthGrid& grid) 
     }
     const std::string logPath = ChangeLogName(monthPath);
     const LogRead log = ReadChangeLog(logPath);
-    const bool leftover = ::access(TemporaryPathOf(monthPath).c_str(), F_OK) == 0;
-    const bool behind = log.outcome == ReadOutcome::Read &&
-                        UnstoredLoggedChange(BytesOf(read), grid, log.summary).has_value();
+    const bool leftover = ::access(TemporaryPathOf(monthPath).c_str(), F_OK) == 0 ||
+                          ::access(TemporaryPathOf(AbsenceFileName(monthPath)).c_str(), F_OK) == 0;
+    bool behind = false;
+    if (log.outcome == ReadOutcome::Read && log.summary.lastChange) {
+        if (log.summary.lastChange->column == kAbsenceColumn) {
+            const FileRead absences = ReadPlainFile(AbsenceFileName(monthPath));
+            behind = absences.outcome != ReadOutcome::Unreadable &&
+                     UnstoredLoggedAbsence(BytesOf(absences), log.summary).has_value();
+        } else {
+            behind = UnstoredLoggedChange(BytesOf(read), grid, log.summary).has_value();
+        }
+    }
     if (!leftover && !behind) {
         return month;
     }
@@ -167,6 +225,64 @@ SavedChange StoreLoggedCellChange(const std::string& monthPath, const MonthGrid&
         }
         throw;
     }
+}
+
+std::map<int, Absence> StoreLoggedAbsence(const std::string& monthPath, const MonthGrid& grid,
+                                          std::string_view date, Absence absence,
+                                          const std::string& when, const std::string& user) {
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    if (date.size() != 10 ||
+        std::sscanf(std::string(date).c_str(), "%2d.%2d.%4d", &day, &month, &year) != 3) {
+        throw std::invalid_argument("no date of a day");
+    }
+    const std::string logPath = ChangeLogName(monthPath);
+    const std::string absencePath = AbsenceFileName(monthPath);
+    const FolderLock turn(monthPath);
+    const LogSummary log = ReadLogForChange(logPath);
+    if (log.closed) {
+        Fail(kMonthClosedMessage, monthPath);
+    }
+    BringMonthUpToLog(monthPath, grid, log);
+    const std::optional<std::string> current = BytesOf(ReadMonthForChange(absencePath));
+    std::map<int, Absence> absences =
+        current ? ParseAbsences(*current, month, year) : std::map<int, Absence>{};
+    const auto found = absences.find(day);
+    const Absence before = found == absences.end() ? Absence::None : found->second;
+    if (before == absence) {
+        return absences;
+    }
+    if (!turn.StillHeld()) {
+        Fail(kFolderInUseMessage, monthPath);
+    }
+    const long long logged = AppendToChangeLog(
+        logPath, {{when, user, std::string(date), std::string(kAbsenceColumn),
+                   std::string(AbsenceName(before)), std::string(AbsenceName(absence))}});
+    try {
+        WriteAbsences(absencePath, SetAbsenceInBytes(current, date, absence));
+    } catch (...) {
+        if (turn.StillHeld()) {
+            TakeBackFromChangeLog(logPath, logged);
+        }
+        throw;
+    }
+    if (absence == Absence::None) {
+        absences.erase(day);
+    } else {
+        absences[day] = absence;
+    }
+    return absences;
+}
+
+AbsencesRead ReadAbsences(const std::string& monthPath, int month, int year) {
+    AbsencesRead read;
+    const FileRead file = ReadPlainFile(AbsenceFileName(monthPath));
+    read.outcome = file.outcome;
+    if (file.outcome == ReadOutcome::Read) {
+        read.absences = ParseAbsences(file.bytes, month, year);
+    }
+    return read;
 }
 
 bool SetMonthClosed(const std::string& monthPath, const MonthGrid& grid, bool closed,

@@ -11,8 +11,12 @@
 // print it, stores that change first (BringMonthUpToLog), so that the month
 // file holds what the log says.
 
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "bookings/absence.h"
 
 #include "bookings/change_log.h"
 #include "bookings/month_merge.h"
@@ -28,6 +32,15 @@ namespace kolvaro {
 // shown, or the "Pause" of an older log, which does not say which one).
 std::optional<CellChange> UnstoredLoggedChange(const std::optional<std::string>& monthBytes,
                                                const MonthGrid& grid, const LogSummary& log);
+
+// The same for an absence the log names last that the absence file
+// (`absenceBytes`) lacks: the day and the absence to store.
+struct DayAbsence {
+    std::string date;
+    Absence absence = Absence::None;
+};
+std::optional<DayAbsence> UnstoredLoggedAbsence(const std::optional<std::string>& absenceBytes,
+                                                const LogSummary& log);
 
 struct MonthUpToLog {
     std::optional<std::string> bytes;         // the month file then; none without a file
@@ -64,6 +77,23 @@ MonthRead ReadMonthUpToLog(const std::string& monthPath, const MonthGrid& grid);
 SavedChange StoreLoggedCellChange(const std::string& monthPath, const MonthGrid& grid,
                                   const CellChange& change, const std::string& when,
                                   const std::string& user);
+
+// Sets the absence of the day `date` of the shown month (None clears it),
+// stored as a cell's change is: under the folder lock, refused in a closed
+// month, first a line of the column "Abwesenheit" in the log, then the
+// absence file. Returns the month's absences as stored then (another
+// program's among them). Throws Failure as StoreLoggedCellChange does, also
+// when the absence file is there but cannot be read.
+std::map<int, Absence> StoreLoggedAbsence(const std::string& monthPath, const MonthGrid& grid,
+                                          std::string_view date, Absence absence,
+                                          const std::string& when, const std::string& user);
+
+// The month's absences as stored, three ways: none when there is no file.
+struct AbsencesRead {
+    ReadOutcome outcome = ReadOutcome::Missing;
+    std::map<int, Absence> absences;
+};
+AbsencesRead ReadAbsences(const std::string& monthPath, int month, int year);
 
 // Closes (`closed`) or reopens the month of the file at `monthPath` by a line
 // in its log. False when it was so already (another program did it

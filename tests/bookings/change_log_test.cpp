@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,42 @@ TEST_F(StoreRefused, MonthFileNotWrittenTakesTheLineBack) {
     EXPECT_EQ(Store(), FormatMessage(kCannotCreateMessage, month));
     EXPECT_FALSE(Wrote());
     EXPECT_EQ(FileBytes(log), std::string(kChangeLogHeading) + "\r\n");
+}
+
+// A day's absence is stored as a cell's change is: logged first, refused in
+// a closed month and while its file cannot be read; another program's
+// absences on other days stay.
+TEST_F(StoreRefused, AbsencesAreLoggedAndRefusedLikeCells) {
+    const std::string absences = folder.File("0007_122026.abw");
+    const auto set = [&](const char* date, Absence absence, const char* user = "anna") {
+        return StoreLoggedAbsence(month, December(), date, absence, "12.12.2026 14:03:07", user);
+    };
+    EXPECT_EQ(set("03.12.2026", Absence::Urlaub), (std::map<int, Absence>{{3, Absence::Urlaub}}));
+    // Another program's day, written since.
+    PutFile(absences, FileBytes(absences) + "04.12.2026;Krank\r\n");
+    EXPECT_EQ(set("03.12.2026", Absence::HalberUrlaub, "bernd"),
+              (std::map<int, Absence>{{3, Absence::HalberUrlaub}, {4, Absence::Krank}}));
+    EXPECT_EQ(set("03.12.2026", Absence::HalberUrlaub), set("03.12.2026", Absence::HalberUrlaub));
+    EXPECT_EQ(set("04.12.2026", Absence::None),
+              (std::map<int, Absence>{{3, Absence::HalberUrlaub}}));
+    EXPECT_EQ(FileBytes(absences), "Tag;Abwesenheit\r\n03.12.2026;halber Urlaubstag\r\n");
+    EXPECT_EQ(FileBytes(log),
+              "Zeitpunkt;Benutzer;Tag;Spalte;Alt;Neu\r\n"
+              "12.12.2026 14:03:07;anna;03.12.2026;Abwesenheit;-;Urlaub\r\n"
+              "12.12.2026 14:03:07;bernd;03.12.2026;Abwesenheit;Urlaub;halber Urlaubstag\r\n"
+              "12.12.2026 14:03:07;anna;04.12.2026;Abwesenheit;Krank;-\r\n");
+    EXPECT_EQ(ReadAbsences(month, 12, 2026).absences,
+              (std::map<int, Absence>{{3, Absence::HalberUrlaub}}));
+
+    ASSERT_TRUE(SetMonthClosed(month, December(), true, "12.12.2026 15:00:00", "anna"));
+    EXPECT_EQ(FailureOf([&] { set("05.12.2026", Absence::Krank); }),
+              FormatMessage(kMonthClosedMessage, month));
+    ASSERT_TRUE(SetMonthClosed(month, December(), false, "12.12.2026 15:01:00", "anna"));
+    ::unlink(absences.c_str());
+    ASSERT_EQ(::mkfifo(absences.c_str(), 0644), 0);
+    EXPECT_EQ(FailureOf([&] { set("05.12.2026", Absence::Krank); }),
+              FormatMessage(kUnreadableFileMessage, absences));
+    EXPECT_EQ(ReadAbsences(month, 12, 2026).outcome, ReadOutcome::Unreadable);
 }
 
 // The change the log names last and the month file lacks: a program was

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bookings/absence.h"
 #include "bookings/change_log.h"
 #include "bookings/month_change.h"
 #include "bookings/month_file.h"
@@ -109,6 +110,37 @@ INSTANTIATE_TEST_SUITE_P(Readers, KilledAfterLogging,
                                                       },
                                                       0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same for a day's absence: logged, not stored into the absence file.
+TEST(KilledAfterLoggingAnAbsence, NextReaderStoresIt) {
+    Folder folder;
+    const std::string path = folder.Path() + "/0007_122026.csv";
+    const std::string absences = folder.Path() + "/0007_122026.abw";
+    StoreLoggedAbsence(path, DecemberGrid(), "03.12.2026", Absence::Urlaub, "12.12.2026 14:03:07",
+                       "anna");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SetBeforeCommitHookForTests([&](const std::string& target) {
+            if (target == absences) {
+                ::raise(SIGKILL);
+            }
+        });
+        try {
+            StoreLoggedAbsence(path, DecemberGrid(), "03.12.2026", Absence::Krank,
+                               "12.12.2026 14:04:00", "bernd");
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadAbsences(path, 12, 2026).absences.at(3), Absence::Urlaub);
+
+    ReadMonthUpToLog(path, DecemberGrid());
+    EXPECT_EQ(ReadAbsences(path, 12, 2026).absences.at(3), Absence::Krank);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"0007_122026.abw", "0007_122026.log"}));
+}
 
 // What another program wrote into the cell since is its own: neither the old
 // nor the new text of the killed one's line, so the month file stays.
