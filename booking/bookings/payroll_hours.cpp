@@ -201,7 +201,7 @@ PayrollDay PayrollDayOf(std::string_view state, int day, int month, int year) {
 }
 
 PayrollCalendar MakePayrollCalendar(std::string_view state, int month, int year) {
-    if (month < 1 || month > 12 || year < 1 || year > 9998) {
+    if (month < 1 || month > 12 || year < 100 || year > 9998) {
         throw std::invalid_argument("no month of the calendar");
     }
     PayrollCalendar calendar;

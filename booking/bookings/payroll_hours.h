@@ -72,7 +72,7 @@ struct PayrollCalendar {
 };
 
 // Throws std::invalid_argument for a month outside 1..12 or a year outside
-// 1..9998.
+// 100..9998 (a date text reads a two-digit year in this century).
 PayrollCalendar MakePayrollCalendar(std::string_view state, int month, int year);
 
 // Minutes per category.

@@ -489,6 +489,7 @@ TEST(PayrollHoursTest, CalendarHoldsTheNextMonthsFirstDay) {
     EXPECT_EQ(MakePayrollCalendar("NW", 2, 2028).days.size(), 30u);
     EXPECT_THROW(MakePayrollCalendar("NW", 13, 2026), std::invalid_argument);
     EXPECT_THROW(MakePayrollCalendar("NW", 0, 2026), std::invalid_argument);
+    EXPECT_THROW(MakePayrollCalendar("NW", 3, 26), std::invalid_argument);
 }
 
 BookingDay Line(const char* k, const char* p1, const char* p2, const char* g) {
