@@ -187,7 +187,8 @@ MonthRead ReadMonthUpToLog(const std::string& monthPath, const MonthGrid& grid) 
 
 SavedChange StoreLoggedCellChange(const std::string& monthPath, const MonthGrid& grid,
                                   const CellChange& change, const std::string& when,
-                                  const std::string& user) {
+                                  const std::string& user,
+                                  const std::optional<std::string>& onlyIf) {
     const std::string logPath = ChangeLogName(monthPath);
     const FolderLock turn(monthPath);
     const LogSummary log = ReadLogForChange(logPath);
@@ -198,6 +199,13 @@ SavedChange StoreLoggedCellChange(const std::string& monthPath, const MonthGrid&
     const std::optional<std::string>& current = upToLog.bytes;
 
     MergedMonth merged = MergeCellChange(current, grid, change);
+    if (onlyIf && merged.before != *onlyIf) {
+        throw CellChangedMeanwhile("Der Eintrag " + std::string(LogColumnName(change.column)) +
+                                       " vom " + grid.dateRows[change.row].date +
+                                       " wurde inzwischen von einem anderen Programm "
+                                       "geändert. Es wurde nichts gespeichert.",
+                                   merged.before);
+    }
     EncodeMonthLines(merged.lines);  // a text that cannot be stored fails before the log
     if (merged.before == change.text) {
         // The same text again: nothing to log, and the file is written as

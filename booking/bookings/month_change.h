@@ -15,12 +15,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bookings/absence.h"
 
 #include "bookings/change_log.h"
 #include "bookings/month_merge.h"
 #include "data/durable_file.h"
+#include "data/failure.h"
 
 namespace kolvaro {
 
@@ -65,6 +67,16 @@ struct MonthRead {
 // is; the next change brings it up.
 MonthRead ReadMonthUpToLog(const std::string& monthPath, const MonthGrid& grid);
 
+// A change made only while its cell holds a text (`onlyIf` of
+// StoreLoggedCellChange) found another text there: nothing was stored.
+// `current` is what the cell holds.
+class CellChangedMeanwhile : public Failure {
+  public:
+    CellChangedMeanwhile(const std::string& message, std::string current)
+        : Failure(message), current(std::move(current)) {}
+    std::string current;
+};
+
 // One change of a booking cell in the shown month, stored: under the folder
 // lock the month file is read as it is now, the change applied to it
 // (MergeCellChange), its log line written (the cell's text in the file
@@ -73,10 +85,14 @@ MonthRead ReadMonthUpToLog(const std::string& monthPath, const MonthGrid& grid);
 // nothing when the lock is not had in time, the log cannot be read or
 // written, the month is closed, or the month file is there but cannot be
 // read. When the month file cannot be written after the line was logged,
-// the line is taken back and the failure passes on.
+// the line is taken back and the failure passes on. With `onlyIf`, the change
+// is made only while the cell holds that text (an undo or redo takes back
+// only what this window wrote, never what another program wrote since), and
+// CellChangedMeanwhile is thrown otherwise.
 SavedChange StoreLoggedCellChange(const std::string& monthPath, const MonthGrid& grid,
                                   const CellChange& change, const std::string& when,
-                                  const std::string& user);
+                                  const std::string& user,
+                                  const std::optional<std::string>& onlyIf = std::nullopt);
 
 // Sets the absence of the day `date` of the shown month (None clears it),
 // stored as a cell's change is: under the folder lock, refused in a closed

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "bookings/month_file.h"
 #include "bookings/totals.h"
@@ -12,9 +14,31 @@ namespace kolvaro {
 
 namespace {
 
-// Copies beyond this many mean something keeps rewriting the file in a form
-// of its own; the user has to look at them before more are made.
-constexpr int kMostCopies = 99;
+// Whether `file` is what this program writes (`ours`) but for the first line,
+// which names the employee (renamed since), and the last, the publisher line
+// (written otherwise by the Windows program): neither is the user's data, and
+// both are written anew without a copy. The day lines, the summary and the
+// form of the lines (separators, line ends) must be the same.
+bool SameButNameAndPublisher(std::string_view ours, std::string_view file) {
+    if (!file.ends_with("\r\n")) {
+        return false;
+    }
+    const auto lines = [](std::string_view bytes) {
+        std::vector<std::string_view> result;
+        for (std::size_t start = 0; start < bytes.size();) {
+            const std::size_t end = bytes.find("\r\n", start);
+            result.push_back(bytes.substr(start, end - start));
+            start = end + 2;
+        }
+        return result;
+    };
+    const std::vector<std::string_view> a = lines(ours);
+    const std::vector<std::string_view> b = lines(file);
+    if (a.size() != b.size() || a.size() < 2 || !b.front().starts_with(';')) {
+        return false;
+    }
+    return std::equal(a.begin() + 1, a.end() - 1, b.begin() + 1);
+}
 
 // The month's day rows as read from `current`, only the times taken.
 std::vector<BookingDay> DaysOf(const std::optional<std::string>& current, const MonthGrid& grid) {
@@ -68,7 +92,7 @@ MergedMonth MergeCellChange(const std::optional<std::string>& current, const Mon
                 return std::nullopt;  // fails again below, before anything is written
             }
         }();
-        merged.keepOriginal = again != current;
+        merged.keepOriginal = !again || !SameButNameAndPublisher(*again, *current);
     }
 
     merged.before = merged.rows[change.row].cells[change.column];
@@ -81,7 +105,8 @@ MergedMonth MergeCellChange(const std::optional<std::string>& current, const Mon
 
 std::optional<std::string> KeepOriginalCopy(const std::string& path, std::string_view bytes) {
     std::string copy;
-    for (int number = 1; number <= kMostCopies; ++number) {
+    // As many as it takes: a change is never refused for want of a name.
+    for (long number = 1;; ++number) {
         copy = path + ".bak" + (number == 1 ? std::string() : std::to_string(number));
         const FileRead there = ReadWholeFile(copy);
         if (there.outcome == ReadOutcome::Read && there.bytes == bytes) {
@@ -95,7 +120,6 @@ std::optional<std::string> KeepOriginalCopy(const std::string& path, std::string
         }
         // Another original, or something that cannot be read: left as it is.
     }
-    Fail(kCannotCreateMessage, copy);
 }
 
 std::string OriginalKeptMessage(std::string_view path, std::string_view copy) {

@@ -46,8 +46,9 @@ struct MergedMonth {
     std::vector<std::string> lines;
     // The file there holds bytes that this program would not write back the
     // same from what it read (lines it could not place, an extra column, a
-    // spreadsheet's separators, another name line): the original must be
-    // kept before the file is rewritten.
+    // spreadsheet's separators or line ends): the original must be kept
+    // before the file is rewritten. Another name line (the employee was
+    // renamed) or publisher line (the Windows program wrote it) is no reason.
     bool keepOriginal = false;
 };
 
@@ -60,9 +61,9 @@ MergedMonth MergeCellChange(const std::optional<std::string>& current, const Mon
 
 // Keeps `bytes`, the month file's original, beside it: in "<path>.bak", or
 // where that holds another original already, in "<path>.bak2", "<path>.bak3"
-// and so on, written whole or not at all. Nothing is written when one of them
-// holds these very bytes. Returns the path of the copy made. Throws Failure
-// when no copy can be written.
+// and so on, as many as it takes, written whole or not at all. Nothing is
+// written when one of them holds these very bytes. Returns the path of the
+// copy made. Throws Failure when the copy cannot be written.
 std::optional<std::string> KeepOriginalCopy(const std::string& path, std::string_view bytes);
 
 struct SavedChange {

@@ -44,12 +44,37 @@ MonthPeriod MonthDates(int month, std::string_view yearText) {
     return {"01." + mm + "." + year, ZeroPad(days, 2) + "." + mm + "." + year};
 }
 
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// "7.30", "7,30" or "730" typed into the editor: the mask skips the point or
+// comma, so the three digits fill the hours and the first minute, "73:0 ",
+// which is no time. Where the first two digits cannot be hours, they can
+// only mean one hour and two minutes.
+std::optional<std::string> ThreeDigitsTyped(std::string_view text) {
+    if (text.size() != 5 || !IsDigit(text[0]) || !IsDigit(text[1]) || text[2] != ':' ||
+        !IsDigit(text[3]) || text[4] != ' ') {
+        return std::nullopt;
+    }
+    const int hours = (text[0] - '0') * 10 + (text[1] - '0');
+    const int minutes = (text[1] - '0') * 10 + (text[3] - '0');
+    if (hours <= 23 || minutes > 59) {
+        return std::nullopt;
+    }
+    return std::string("0") + text[0] + ":" + text[1] + text[3];
+}
+
+}  // namespace
+
 std::optional<std::string> AcceptEditedTime(std::string_view editorText) {
     DateTime value = 0;
     try {
         value = StrToTime(editorText);
     } catch (const Failure&) {
-        return std::nullopt;
+        return ThreeDigitsTyped(editorText);
     }
     // The cell always gets the full form, so "07:3 " becomes "07:03": the export
     // and the month file read hours and minutes at fixed positions.

@@ -458,6 +458,23 @@ TEST(StoreLoggedCellChange, OldTextFromTheFileAsItIsNow) {
               "15.03.2008 09:30:00;bernd;04.02.2008;Kommt;07:30;07:45\r\n"
               "15.03.2008 09:30:00;anna;04.02.2008;Geht;-;16:00\r\n");
 
+    // Taking back only what this window wrote: the cell holds another's text.
+    try {
+        StoreLoggedCellChange(month, grid, {4, 0, ""}, "15.03.2008 09:30:00", "anna",
+                              std::string("07:30"));
+        ADD_FAILURE() << "stored over another program's text";
+    } catch (const CellChangedMeanwhile& changed) {
+        EXPECT_EQ(changed.current, "07:45");
+        EXPECT_EQ(std::string(changed.what()),
+                  "Der Eintrag Kommt vom 04.02.2008 wurde inzwischen von einem anderen Programm "
+                  "geändert. Es wurde nichts gespeichert.");
+    }
+    EXPECT_EQ(StoreLoggedCellChange(month, grid, {4, 0, ""}, "15.03.2008 09:30:00", "anna",
+                                    std::string("07:45"))
+                  .month.rows[4]
+                  .cells[0],
+              "");
+
     ASSERT_TRUE(SetMonthClosed(month, grid, true, "15.03.2008 10:00:00", "anna"));
     const std::string stored = FileBytes(month);
     EXPECT_EQ(FailureOf([&] { store(0, "", "anna"); }), FormatMessage(kMonthClosedMessage, month));

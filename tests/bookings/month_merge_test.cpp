@@ -233,6 +233,59 @@ TEST_F(MonthMergeDiskTest, ProgramsOwnFileNeverGetsACopy) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"0007_122026.csv", "0007_122026.log"}));
 }
 
+// Only the day lines, the summary and the form of the lines decide whether
+// the original is kept: another name line (the employee was renamed) or
+// another publisher line (the Windows program wrote the file) are no reason.
+TEST(MonthMergeTest, OnlyDaysSummaryAndFormKeepACopy) {
+    const std::string ours = spreadsheet::CleanFile();
+    const auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string bytes = ours;
+        bytes.replace(bytes.find(from), from.size(), to);
+        return bytes;
+    };
+    const std::string publisher = ours.substr(ours.rfind("\r\n", ours.size() - 3) + 2);
+    struct Case {
+        const char* what;
+        std::string file;
+        bool keep;
+    };
+    const std::vector<Case> cases = {
+        {"the program's own", ours, false},
+        {"renamed employee", ";0007        Meier-Berg" + ours.substr(ours.find("\r\n")), false},
+        {"the Windows program's publisher line", replaced(publisher, "Kolvaro fuer Windows\r\n"),
+         false},
+        {"a time with seconds, as a spreadsheet writes it", replaced(";07:30;", ";07:30:00;"),
+         true},
+        {"another summary", replaced("Summe:;", "Summe;"), true},
+        {"lone line feeds",
+         [&] {
+             std::string bytes;
+             for (const char c : ours) {
+                 if (c != '\r') {
+                     bytes += c;
+                 }
+             }
+             return bytes;
+         }(),
+         true},
+        {"a line more", ours + "Notiz\r\n", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MergeCellChange(c.file, Grid(), {2, 0, "07:45"}).keepOriginal, c.keep) << c.what;
+    }
+}
+
+// However many copies there are, a change is never refused for want of a
+// free name: the next number is taken.
+TEST_F(MonthMergeDiskTest, NoLimitToTheCopies) {
+    for (int number = 1; number <= 120; ++number) {
+        Put(path_ + ".bak" + (number == 1 ? std::string() : std::to_string(number)),
+            "Kopie " + std::to_string(number));
+    }
+    Put(path_, spreadsheet::SavedCases()[0].bytes);
+    EXPECT_EQ(Store(path_, Grid(), {2, 0, "07:45"}).originalCopy, path_ + ".bak121");
+}
+
 TEST_F(MonthMergeDiskTest, WhatCannotBeReadIsNeverReplaced) {
     // A pipe in the copy's place is passed over, and not waited for.
     const FifoWatchdog pipe(path_ + ".bak");

@@ -114,6 +114,12 @@ const EditCase kEditCases[] = {
     {" 7:30", "07:30"},
     {"7 :30", "07:30"},
     {"07: 5", "07:05"},
+    // "7.30", "7,30" and "730": the mask skips the point or comma.
+    {"73:0 ", "07:30"},
+    {"24:5 ", "02:45"},
+    {"79:9 ", nullptr},  // 7:99 is no time either
+    {"12:3 ", "12:03"},  // 12 can be hours: read as it stands
+    {"25:00", nullptr},  // four digits are read as they stand
 };
 
 TEST(AcceptEditedTimeTest, Table) {

@@ -176,8 +176,9 @@ inline std::vector<SavedCase> SavedCases() {
     }
     {
         std::vector<std::string> lines = CleanLines();
+        // The employee renamed since: the name line is the program's own.
         lines[0] = ";0007        Müller-Lüdenscheidt";
-        cases.push_back({"another name line", EncodeMonthLines(lines), true});
+        cases.push_back({"another name line", EncodeMonthLines(lines), false});
     }
     cases.push_back({"as the program writes it", CleanFile(), false});
     return cases;
