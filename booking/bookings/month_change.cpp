@@ -9,9 +9,14 @@
 #include <vector>
 
 #include "bookings/month_file.h"
+#include "bookings/month_journal.h"
+#include "bookings/period.h"
+#include "data/calendar.h"
 #include "data/durable_file.h"
 #include "data/failure.h"
 #include "data/folder_lock.h"
+#include "data/settings.h"
+#include "data/time_text.h"
 
 namespace kolvaro {
 
@@ -306,6 +311,72 @@ bool SetMonthClosed(const std::string& monthPath, const MonthGrid& grid, bool cl
     }
     AppendToChangeLog(logPath, {MonthStateEntry(when, user, closed)});
     return true;
+}
+
+MonthGrid WholeMonthGrid(std::string listEntry, int month, int year) {
+    MonthGrid grid;
+    grid.listEntry = std::move(listEntry);
+    grid.dateRows.push_back({"", "Datum"});
+    const PeriodCheck days =
+        CheckPeriod(DateText(1, month, year), DateText(DaysInMonth(month, year), month, year));
+    grid.dateRows.insert(grid.dateRows.end(), days.days.begin(), days.days.end());
+    grid.headings = BookingHeadingRow();
+    return grid;
+}
+
+MonthClosingTally CloseMonthOfAll(const std::string& programDirectory,
+                                  const std::vector<std::string>& entries, int month, int year,
+                                  const std::string& when, const std::string& user) {
+    MonthClosingTally tally;
+    for (const std::string& entry : entries) {
+        const std::string shortEntry = ShortEntry(entry);
+        const std::string path =
+            MonthFileName(programDirectory, NumberOfEntry(entry), DateText(1, month, year));
+        if (ReadPlainFile(path).outcome == ReadOutcome::Missing) {
+            tally.noMonth.push_back(shortEntry);
+            continue;
+        }
+        try {
+            if (SetMonthClosed(path, WholeMonthGrid(entry, month, year), true, when, user)) {
+                ++tally.closed;
+            } else {
+                tally.already.push_back(shortEntry);
+            }
+        } catch (const Failure& failure) {
+            tally.failed.emplace_back(shortEntry, failure.what());
+        }
+    }
+    return tally;
+}
+
+std::string MonthClosingMessage(const MonthClosingTally& tally, std::string_view monthName) {
+    std::string message = "Der Monat " + std::string(monthName) + " wurde für " +
+                          std::to_string(tally.closed) + " Mitarbeiter abgeschlossen.";
+    // No more names than a message box can show.
+    constexpr std::size_t kNamed = 10;
+    const auto named = [&](const std::vector<std::string>& entries, std::string_view what) {
+        if (entries.empty()) {
+            return;
+        }
+        message +=
+            "\n" + std::to_string(entries.size()) + " Mitarbeiter " + std::string(what) + ":";
+        for (std::size_t i = 0; i < entries.size() && i < kNamed; ++i) {
+            message += "\n" + entries[i];
+        }
+        if (entries.size() > kNamed) {
+            message += "\nund " + std::to_string(entries.size() - kNamed) + " weitere";
+        }
+    };
+    named(tally.already, "waren schon abgeschlossen");
+    named(tally.noMonth, "ohne Monatsdatei");
+    if (!tally.failed.empty()) {
+        message +=
+            "\nNicht abgeschlossen (" + std::to_string(tally.failed.size()) + " Mitarbeiter):";
+        for (const auto& [entry, reason] : tally.failed) {
+            message += "\n" + entry + ": " + reason;
+        }
+    }
+    return message;
 }
 
 }  // namespace kolvaro

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bookings/absence.h"
 
@@ -117,5 +118,27 @@ AbsencesRead ReadAbsences(const std::string& monthPath, int month, int year);
 // does.
 bool SetMonthClosed(const std::string& monthPath, const MonthGrid& grid, bool closed,
                     const std::string& when, const std::string& user);
+
+// The grid of a whole month of the list entry `listEntry` as the window shows
+// it: the heading row, then one row per day.
+MonthGrid WholeMonthGrid(std::string listEntry, int month, int year);
+
+// Closing the month for every employee at once.
+struct MonthClosingTally {
+    int closed = 0;                    // month files closed now
+    std::vector<std::string> already;  // short entries of months closed before
+    std::vector<std::string> noMonth;  // short entries without a month file
+    std::vector<std::pair<std::string, std::string>> failed;  // short entry, the reason
+};
+
+// Closes the month `month`/`year` of every list entry that has a month file,
+// one log line each, as SetMonthClosed does; one that cannot be closed is
+// named with the reason, and the others are closed all the same.
+MonthClosingTally CloseMonthOfAll(const std::string& programDirectory,
+                                  const std::vector<std::string>& entries, int month, int year,
+                                  const std::string& when, const std::string& user);
+
+// The one message at the end: how many were closed, who was not and why.
+std::string MonthClosingMessage(const MonthClosingTally& tally, std::string_view monthName);
 
 }  // namespace kolvaro

@@ -165,25 +165,26 @@ std::string MonthEndMessage(const MonthEndTally& tally) {
                                       : Plural(tally.pages, "Seite", "Seiten") + " gedruckt.";
         message = tally.cancelled ? "Abgebrochen. " + pages : pages;
     }
-    if (tally.missing == 0 && tally.unreadable.empty()) {
+    if (tally.missing.empty() && tally.unreadable.empty()) {
         message += "\nKein Mitarbeiter übersprungen.";
     }
-    if (tally.missing > 0) {
-        message += "\n" + Plural(tally.missing, "Mitarbeiter", "Mitarbeiter") +
-                   " ohne Monatsdatei übersprungen.";
-    }
-    if (!tally.unreadable.empty()) {
-        const int count = static_cast<int>(tally.unreadable.size());
-        message += "\n" + Plural(count, "Mitarbeiter", "Mitarbeiter") +
-                   " übersprungen, Monatsdatei nicht lesbar:";
-        for (std::size_t i = 0; i < tally.unreadable.size() && i < kNamedUnreadable; ++i) {
-            message += "\n" + tally.unreadable[i];
+    // Who was left out and why, by number and name.
+    const auto named = [&](const std::vector<std::string>& entries, std::string_view why) {
+        if (entries.empty()) {
+            return;
         }
-        if (tally.unreadable.size() > kNamedUnreadable) {
-            message +=
-                "\nund " + std::to_string(tally.unreadable.size() - kNamedUnreadable) + " weitere";
+        const int count = static_cast<int>(entries.size());
+        message +=
+            "\n" + Plural(count, "Mitarbeiter", "Mitarbeiter") + " " + std::string(why) + ":";
+        for (std::size_t i = 0; i < entries.size() && i < kNamedUnreadable; ++i) {
+            message += "\n" + entries[i];
         }
-    }
+        if (entries.size() > kNamedUnreadable) {
+            message += "\nund " + std::to_string(entries.size() - kNamedUnreadable) + " weitere";
+        }
+    };
+    named(tally.missing, "ohne Monatsdatei übersprungen");
+    named(tally.unreadable, "übersprungen, Monatsdatei nicht lesbar");
     return message;
 }
 

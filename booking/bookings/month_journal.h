@@ -53,7 +53,7 @@ std::string MonthEndProgressText(int position, int count, std::string_view entry
 // The tally of a run, for the one message at its end.
 struct MonthEndTally {
     int pages = 0;                        // pages printed or written
-    int missing = 0;                      // employees without a month file
+    std::vector<std::string> missing;     // short entries of those without a month file
     std::vector<std::string> unreadable;  // short entries whose month file could not be read
     bool cancelled = false;
     bool toFile = false;  // a PDF file rather than a printer

@@ -66,7 +66,7 @@ kolvaro::MonthEndTally RunMonthEnd(const MonthEndJob& job, QPrinter& printer,
         const kolvaro::FileRead content =
             kolvaro::ReadMonthUpToLog(path, MonthGridOf(job, entry)).file;
         if (content.outcome == kolvaro::ReadOutcome::Missing) {
-            ++tally.missing;
+            tally.missing.push_back(kolvaro::ShortEntry(entry));
             continue;
         }
         if (content.outcome == kolvaro::ReadOutcome::Unreadable) {

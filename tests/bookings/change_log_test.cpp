@@ -379,6 +379,40 @@ TEST_F(StoreRefused, AbsencesAreLoggedAndRefusedLikeCells) {
     EXPECT_EQ(ReadAbsences(month, 12, 2026).outcome, ReadOutcome::Unreadable);
 }
 
+// The month closed for every employee at once: one line in each month's log,
+// and one message that names who was not closed and why.
+TEST(CloseMonthOfAll, ClosesEachMonthFileAndNamesTheRest) {
+    TempFolder folder;
+    const std::vector<std::string> entries = {"0001        Anna", "0002        Bernd",
+                                              "0003        Clara", "0004        Dora"};
+    const auto month = [&](const char* number) {
+        return folder.File(std::string(number) + "_122026.csv");
+    };
+    for (const char* number : {"0001", "0002", "0004"}) {
+        StoreLoggedCellChange(month(number), WholeMonthGrid(entries[0], 12, 2026), {1, 0, "07:30"},
+                              "12.12.2026 14:00:00", "anna");
+    }
+    ASSERT_TRUE(SetMonthClosed(month("0002"), WholeMonthGrid(entries[1], 12, 2026), true,
+                               "12.12.2026 14:30:00", "bernd"));
+    const std::string unreadableLog = ChangeLogName(month("0004"));
+    ::unlink(unreadableLog.c_str());
+    ASSERT_EQ(::mkdir(unreadableLog.c_str(), 0755), 0);
+
+    const MonthClosingTally tally =
+        CloseMonthOfAll(folder.Path(), entries, 12, 2026, "31.12.2026 16:00:00", "anna");
+    EXPECT_EQ(tally.closed, 1);
+    EXPECT_EQ(ReadMonthState(ChangeLogName(month("0001"))), MonthState::Closed);
+    EXPECT_EQ(FileBytes(ChangeLogName(month("0001")))
+                  .ends_with("31.12.2026 16:00:00;anna;-;Monat;offen;abgeschlossen\r\n"),
+              true);
+    EXPECT_EQ(MonthClosingMessage(tally, "Dezember 2026"),
+              "Der Monat Dezember 2026 wurde für 1 Mitarbeiter abgeschlossen.\n"
+              "1 Mitarbeiter waren schon abgeschlossen:\n0002 Bernd\n"
+              "1 Mitarbeiter ohne Monatsdatei:\n0003 Clara\n"
+              "Nicht abgeschlossen (1 Mitarbeiter):\n0004 Dora: " +
+                  FormatMessage(kLogUnreadableMessage, unreadableLog));
+}
+
 // The change the log names last and the month file lacks: a program was
 // killed between the two writes. Only a cell that still holds the line's old
 // text lacks it; another text is another program's, and stays.

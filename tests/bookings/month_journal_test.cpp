@@ -165,25 +165,28 @@ TEST(MonthEndText, FinalMessage) {
         std::string message;
     };
     const std::vector<std::string> eleven(11, "0009 Huber");
+    const std::vector<std::string> one = {"0007 Meier"};
+    const std::vector<std::string> two = {"0007 Meier", "0012 Schäfer"};
+    const std::vector<std::string> three = {"0007 Meier", "0012 Schäfer", "0150 Öztürk"};
     const Case cases[] = {
-        {{3, 0, {}, false, false, ""}, "3 Seiten gedruckt.\nKein Mitarbeiter übersprungen."},
-        {{1, 1, {}, false, false, ""},
-         "1 Seite gedruckt.\n1 Mitarbeiter ohne Monatsdatei übersprungen."},
-        {{0, 2, {"0009 Huber"}, false, false, ""},
-         "Keine Seite gedruckt.\n2 Mitarbeiter ohne Monatsdatei übersprungen.\n"
-         "1 Mitarbeiter übersprungen, Monatsdatei nicht lesbar:\n0009 Huber"},
-        {{4, 0, {}, true, false, ""},
+        {{3, {}, {}, false, false, ""}, "3 Seiten gedruckt.\nKein Mitarbeiter übersprungen."},
+        {{1, one, {}, false, false, ""},
+         "1 Seite gedruckt.\n1 Mitarbeiter ohne Monatsdatei übersprungen:\n0007 Meier"},
+        {{0, two, {"0009 Huber"}, false, false, ""},
+         "Keine Seite gedruckt.\n2 Mitarbeiter ohne Monatsdatei übersprungen:\n0007 Meier\n"
+         "0012 Schäfer\n1 Mitarbeiter übersprungen, Monatsdatei nicht lesbar:\n0009 Huber"},
+        {{4, {}, {}, true, false, ""},
          "Abgebrochen. 4 Seiten gedruckt.\nKein Mitarbeiter übersprungen."},
-        {{2, 1, {}, false, true, "/a/Journal_022008.pdf"},
+        {{2, one, {}, false, true, "/a/Journal_022008.pdf"},
          "2 Seiten in die Datei /a/Journal_022008.pdf geschrieben.\n"
-         "1 Mitarbeiter ohne Monatsdatei übersprungen."},
-        {{2, 0, {}, true, true, "/a/J.pdf"},
+         "1 Mitarbeiter ohne Monatsdatei übersprungen:\n0007 Meier"},
+        {{2, {}, {}, true, true, "/a/J.pdf"},
          "Abgebrochen: die Datei /a/J.pdf wurde nicht geschrieben.\nKein Mitarbeiter "
          "übersprungen."},
-        {{0, 3, {}, false, true, "/a/J.pdf"},
+        {{0, three, {}, false, true, "/a/J.pdf"},
          "Keine Seite: die Datei /a/J.pdf wurde nicht angelegt.\n"
-         "3 Mitarbeiter ohne Monatsdatei übersprungen."},
-        {{1, 0, eleven, false, false, ""},
+         "3 Mitarbeiter ohne Monatsdatei übersprungen:\n0007 Meier\n0012 Schäfer\n0150 Öztürk"},
+        {{1, {}, eleven, false, false, ""},
          "1 Seite gedruckt.\n11 Mitarbeiter übersprungen, Monatsdatei nicht lesbar:\n" +
              [] {
                  std::string names;

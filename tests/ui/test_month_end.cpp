@@ -278,7 +278,8 @@ class MonthEndTest : public QObject {
         QCOMPARE(dialogs->messages,
                  QStringList(QStringLiteral("2 Seiten in die Datei ") + RunPdf() +
                              QStringLiteral(" geschrieben.\n"
-                                            "1 Mitarbeiter ohne Monatsdatei übersprungen.")));
+                                            "1 Mitarbeiter ohne Monatsdatei übersprungen:\n"
+                                            "0002 Bernd Groß")));
         QCOMPARE(Pages(RunPdf()), 2);
         const QStringList pages = PageTexts(RunPdf());
         QCOMPARE(pages.size(), 2);
@@ -317,7 +318,8 @@ class MonthEndTest : public QObject {
         QCOMPARE(dialogs->messages,
                  QStringList(QStringLiteral("2 Seiten in die Datei ") + RunPdf() +
                              QStringLiteral(" geschrieben.\n"
-                                            "1 Mitarbeiter ohne Monatsdatei übersprungen.")));
+                                            "1 Mitarbeiter ohne Monatsdatei übersprungen:\n"
+                                            "0003 Clara Öz")));
         const QStringList pages = PageTexts(RunPdf());
         QCOMPARE(pages.size(), 2);
         QVERIFY2(pages[0].contains(QStringLiteral("Ruhezeit 7:00")), qPrintable(pages[0]));
