@@ -67,9 +67,7 @@ struct MonthEndFolder {
 
 // The list's entries as the list box gives them to the month-end run: a text each.
 std::vector<std::string> EntriesOf(const std::string& folder) {
-    const kolvaro::EmployeeEntries list =
-        kolvaro::Settings(folder + "/velmora.ini").LoadEmployeeList();
-    return std::vector<std::string>(list.begin(), list.end());
+    return kolvaro::SettingsSnapshot::Read(folder + "/velmora.ini").LoadEmployeeList();
 }
 
 const MonthEndFolder& Folder500() {

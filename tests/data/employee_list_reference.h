@@ -1,13 +1,12 @@
 #pragma once
 
-// The employee list as the document reader gives it: every section that
-// counts, looked up by its name key by key. The list read in one pass over
-// the bytes must say exactly the same for any file; the fuzz target and the
-// table of tricky files both hold it to that.
+// The employee list as the settings file's own rule has it: every number from
+// 0001 to 9999 asked for in turn, key by key, of the document of the file.
+// The list read in one pass over the bytes must say exactly the same for any
+// file; the fuzz target and the table of tricky files both hold it to that.
 
-#include <algorithm>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "data/profile_file.h"
@@ -16,34 +15,37 @@
 
 namespace kolvaro::reference {
 
+struct EmployeeList {
+    std::vector<std::string> entries;
+    std::optional<std::string> freeNumber;
+};
+
 inline EmployeeList EmployeeListOf(const ProfileDocument& document) {
-    std::vector<std::pair<int, std::string>> found;
-    std::vector<bool> used(10000, false);
-    for (const ProfileDocument::SectionEntry& section : document.Sections()) {
-        const std::string name(section.name);
-        if (name.size() != 4 ||
-            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            continue;
+    // Only a number whose four digits stand somewhere in the bytes can name a
+    // section; asking for all others as well would make the fuzz target slow.
+    const std::string bytes = document.Bytes();
+    std::vector<bool> named(10000, false);
+    int digits = 0;
+    int number = 0;
+    for (const char c : bytes) {
+        digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+        number = digits == 0 ? 0 : (number * 10 + (c - '0')) % 10000;
+        if (digits >= 4) {
+            named[static_cast<std::size_t>(number)] = true;
         }
-        const int i = std::stoi(name);
-        const std::optional<std::string> number = document.Value(name, "Nummer");
-        if (i == 0 || !number || number->empty()) {
-            continue;
-        }
-        used[static_cast<std::size_t>(i)] = true;
-        found.emplace_back(i, ListEntry(*number, document.ReadString(name, "Name", "")));
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     EmployeeList list;
-    for (auto& [i, entry] : found) {
-        list.entries.push_back(std::move(entry));
-    }
     for (int i = 1; i <= 9999; ++i) {
-        if (!used[static_cast<std::size_t>(i)]) {
-            list.freeNumber = ZeroPad(i, 4);
-            break;
+        const std::string section = ZeroPad(i, 4);
+        const std::string nummer =
+            named[static_cast<std::size_t>(i)] ? document.ReadString(section, "Nummer", "") : "";
+        if (nummer.empty()) {
+            if (!list.freeNumber) {
+                list.freeNumber = section;
+            }
+            continue;
         }
+        list.entries.push_back(ListEntry(nummer, document.ReadString(section, "Name", "")));
     }
     return list;
 }
