@@ -283,7 +283,7 @@ bool IsMissing(int error) {
 
 }  // namespace
 
-FileRead ReadWholeFile(const std::string& path, std::size_t room, std::string storage) {
+FileRead ReadWholeFile(const std::string& path) {
     FileRead result;
     // Opened without waiting: a pipe or a device under the file's name would
     // otherwise hold the program at the open for as long as nobody writes
@@ -304,8 +304,7 @@ FileRead ReadWholeFile(const std::string& path, std::size_t room, std::string st
     // employees is read at every user action. One byte more than the size
     // lets the first read already see the end of the file.
     std::string& content = result.bytes;
-    content = std::move(storage);
-    content.resize((st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536) + room);
+    content.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
     std::size_t used = 0;
     for (;;) {
         if (used == content.size()) {
