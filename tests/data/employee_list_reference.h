@@ -21,24 +21,31 @@ struct EmployeeList {
 };
 
 inline EmployeeList EmployeeListOf(const ProfileDocument& document) {
-    // Only a number whose four digits stand somewhere in the bytes can name a
-    // section; asking for all others as well would make the fuzz target slow.
+    // Only a run of exactly four digits in the bytes can name a section (the
+    // name is what stands between the brackets, blanks trimmed); asking for
+    // every other number as well would make the fuzz target slow.
     const std::string bytes = document.Bytes();
     std::vector<bool> named(10000, false);
-    int digits = 0;
-    int number = 0;
-    for (const char c : bytes) {
-        digits = c >= '0' && c <= '9' ? digits + 1 : 0;
-        number = digits == 0 ? 0 : (number * 10 + (c - '0')) % 10000;
-        if (digits >= 4) {
-            named[static_cast<std::size_t>(number)] = true;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = at;
+        while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') {
+            ++end;
         }
+        if (end - at == 4) {
+            named[static_cast<std::size_t>(std::stoi(bytes.substr(at, 4)))] = true;
+        }
+        at = end == at ? at + 1 : end;
     }
     EmployeeList list;
     for (int i = 1; i <= 9999; ++i) {
+        if (!named[static_cast<std::size_t>(i)]) {
+            if (!list.freeNumber) {
+                list.freeNumber = ZeroPad(i, 4);
+            }
+            continue;
+        }
         const std::string section = ZeroPad(i, 4);
-        const std::string nummer =
-            named[static_cast<std::size_t>(i)] ? document.ReadString(section, "Nummer", "") : "";
+        const std::string nummer = document.ReadString(section, "Nummer", "");
         if (nummer.empty()) {
             if (!list.freeNumber) {
                 list.freeNumber = section;
