@@ -1,5 +1,6 @@
 #include "cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kolvaro {
@@ -64,21 +65,32 @@ std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& pos) {
 }  // namespace
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out += bytes;  // the same bytes in either encoding
+        return;
+    }
+    // Written into room for the longest result (a character takes at most
+    // three bytes), then cut to what was written.
+    const std::size_t before = out.size();
+    out.resize(before + 3 * bytes.size());
+    char* to = out.data() + before;
     for (const char byte : bytes) {
         const auto b = static_cast<unsigned char>(byte);
         if (b < 0x80) {
-            out += byte;
+            *to++ = byte;
             continue;
         }
         const char32_t c = b < 0xA0 ? kHighControls[b - 0x80] : char32_t{b};
         if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
+            *to++ = static_cast<char>(0xC0 | (c >> 6));
         } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *to++ = static_cast<char>(0xE0 | (c >> 12));
+            *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         }
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string Cp1252ToUtf8(std::string_view bytes) {

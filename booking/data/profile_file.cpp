@@ -162,22 +162,30 @@ bool SplitKeyLine(std::string_view text, KeyLine& split) {
     return true;
 }
 
-// The value of the first line from `begin` to `end` that holds `key` (as the
-// file holds it), as the line holds it; nothing when no line holds the key.
-std::optional<std::string_view> StoredValue(std::string_view bytes, std::size_t begin,
-                                            std::size_t end, std::string_view key) {
+// For each key (as the file holds it) the value of the first line from
+// `begin` to `end` that holds it, as the line holds it, all in one walk over
+// the lines; nothing for a key that no line holds.
+void StoredValues(std::string_view bytes, std::size_t begin, std::size_t end,
+                  std::span<const std::string_view> keys,
+                  std::span<std::optional<std::string_view>> stored) {
     bytes = bytes.substr(0, end);
+    std::fill(stored.begin(), stored.end(), std::nullopt);
+    std::size_t missing = keys.size();
     KeyLine split;
-    for (std::size_t pos = begin; pos < end;) {
+    for (std::size_t pos = begin; pos < end && missing > 0;) {
         const std::size_t lineEnd = LineEnd(bytes, pos);
         const std::string_view line = bytes.substr(pos, lineEnd - pos);
-        if (SplitKeyLine(line, split) &&
-            SameName(line.substr(split.keyBegin, split.keyLength), key)) {
-            return line.substr(split.valueBegin, split.valueLength);
+        if (SplitKeyLine(line, split)) {
+            const std::string_view key = line.substr(split.keyBegin, split.keyLength);
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                if (!stored[k] && SameName(key, keys[k])) {
+                    stored[k] = line.substr(split.valueBegin, split.valueLength);
+                    --missing;
+                }
+            }
         }
         pos = NextLine(bytes, lineEnd);
     }
-    return std::nullopt;
 }
 
 // A value as it is read, from the value of its line, appended to `out`.
@@ -284,13 +292,13 @@ std::string_view ProfileScan::Name() const {
     return bytes_.substr(current_.nameBegin, current_.nameLength);
 }
 
-bool ProfileScan::AppendValue(std::string_view asciiKey, std::string& out) const {
-    const auto stored = StoredValue(bytes_, current_.bodyBegin, end_, asciiKey);
-    if (!stored) {
-        return false;
-    }
-    AppendValueAsRead(out, *stored, bomLength_ != 0);
-    return true;
+void ProfileScan::FindValues(std::span<const std::string_view> asciiKeys,
+                             std::span<std::optional<std::string_view>> stored) const {
+    StoredValues(bytes_, current_.bodyBegin, end_, asciiKeys, stored);
+}
+
+void ProfileScan::AppendValue(std::string_view stored, std::string& out) const {
+    AppendValueAsRead(out, stored, bomLength_ != 0);
 }
 
 ProfileDocument::ProfileDocument(std::string bytes, std::string fileName)
@@ -378,7 +386,8 @@ std::optional<std::string> ProfileDocument::Value(std::string_view section,
     }
     std::optional<std::string_view> stored;
     if (!found->edited) {
-        stored = StoredValue(buffer_, found->bodyBegin, found->end, *name);
+        const std::string_view keys[] = {*name};
+        StoredValues(buffer_, found->bodyBegin, found->end, keys, {&stored, 1});
     } else {
         for (const Line& line : found->lines) {
             if (line.keyLength != 0 && SameName(KeyOf(line), *name)) {

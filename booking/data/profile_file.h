@@ -155,10 +155,14 @@ class ProfileScan {
     bool Next();
     // The name between the brackets, blanks trimmed, as the file holds it.
     std::string_view Name() const;
-    // Appends the value of the key (a name of ASCII characters) in the
-    // current section as ProfileDocument::Value gives it; false, appending
-    // nothing, when the section holds no such key.
-    bool AppendValue(std::string_view asciiKey, std::string& out) const;
+    // The values of these keys (names of ASCII characters) in the current
+    // section, found in one walk over its lines, each as its line holds it
+    // (quotes and all, not decoded); nothing for a key the section does not
+    // hold.
+    void FindValues(std::span<const std::string_view> asciiKeys,
+                    std::span<std::optional<std::string_view>> stored) const;
+    // Appends a value that FindValues found as ProfileDocument::Value gives it.
+    void AppendValue(std::string_view stored, std::string& out) const;
 
   private:
     std::string_view bytes_;

@@ -53,12 +53,23 @@ std::vector<Employee> EmployeesOf(std::string_view bytes) {
             continue;  // a later section of a name already seen never counts
         }
         seen[static_cast<std::size_t>(number)] = true;
+        static constexpr std::string_view kKeys[] = {"Nummer", "Name"};
+        std::optional<std::string_view> stored[2];
+        scan.FindValues(kKeys, stored);
+        if (!stored[0]) {
+            continue;
+        }
         std::string entry;
-        if (!scan.AppendValue("Nummer", entry) || entry.empty()) {
+        // Room for the longest decoding, so that the entry is made at once.
+        entry.reserve(3 * (stored[0]->size() + stored[1].value_or("").size()) + 8);
+        scan.AppendValue(*stored[0], entry);
+        if (entry.empty()) {
             continue;
         }
         entry.append(8, ' ');
-        scan.AppendValue("Name", entry);
+        if (stored[1]) {
+            scan.AppendValue(*stored[1], entry);
+        }
         employees.push_back({number, std::move(entry)});
     }
     return employees;
