@@ -1,6 +1,5 @@
 #include "cp1252.h"
 
-#include <algorithm>
 #include <array>
 
 namespace kolvaro {
@@ -65,15 +64,19 @@ std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& pos) {
 }  // namespace
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
-    if (std::all_of(bytes.begin(), bytes.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // Each byte beyond ASCII takes two or three bytes in UTF-8: counted first,
+    // so that the text is written into room made once.
+    std::size_t extra = 0;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        extra += b < 0x80 ? 0 : (b < 0xA0 ? 2 : 1);
+    }
+    if (extra == 0) {
         out += bytes;  // the same bytes in either encoding
         return;
     }
-    // Written into room for the longest result (a character takes at most
-    // three bytes), then cut to what was written.
     const std::size_t before = out.size();
-    out.resize(before + 3 * bytes.size());
+    out.resize(before + bytes.size() + extra);
     char* to = out.data() + before;
     for (const char byte : bytes) {
         const auto b = static_cast<unsigned char>(byte);
@@ -90,6 +93,7 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
         }
         *to++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    // Five bytes of 0x80 to 0x9F stand for controls, which take two bytes, not three.
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 

@@ -36,15 +36,21 @@ int EmployeeNumberOf(std::string_view sectionName) {
     return number;
 }
 
-struct Employee {
-    int number = 0;  // of its section
-    std::string entry;
+// The employees of a file in the order of the file: the number of each
+// one's section and its list entry.
+struct Employees {
+    std::vector<int> numbers;
+    std::vector<std::string> entries;
 };
 
-// Every employee in the order of the file, in one pass over the bytes: the
-// list of thousands of them needs no document that indexes every section.
-std::vector<Employee> EmployeesOf(std::string_view bytes) {
-    std::vector<Employee> employees;
+// One pass over the bytes: the list of thousands of employees needs no
+// document that indexes every section.
+Employees EmployeesOf(std::string_view bytes) {
+    Employees employees;
+    // A section takes twenty bytes at the least.
+    const std::size_t most = std::min<std::size_t>(kHighestNumber, bytes.size() / 20);
+    employees.numbers.reserve(most);
+    employees.entries.reserve(most);
     std::vector<bool> seen(kHighestNumber + 1, false);
     ProfileScan scan(bytes);
     while (scan.Next()) {
@@ -70,7 +76,8 @@ std::vector<Employee> EmployeesOf(std::string_view bytes) {
         if (stored[1]) {
             scan.AppendValue(*stored[1], entry);
         }
-        employees.push_back({number, std::move(entry)});
+        employees.numbers.push_back(number);
+        employees.entries.push_back(std::move(entry));
     }
     return employees;
 }
@@ -122,25 +129,31 @@ std::optional<std::string> SettingsSnapshot::ReadFederalState() const {
 }
 
 std::vector<std::string> SettingsSnapshot::LoadEmployeeList() const {
-    std::vector<Employee> employees = EmployeesOf(Answerable());
+    Employees employees = EmployeesOf(Answerable());
     // Mostly in order already, as new numbers tend to come last. The numbers
     // are those of the sections that count, so no two are alike.
-    const auto byNumber = [](const Employee& a, const Employee& b) { return a.number < b.number; };
-    if (!std::is_sorted(employees.begin(), employees.end(), byNumber)) {
-        std::sort(employees.begin(), employees.end(), byNumber);
+    if (std::is_sorted(employees.numbers.begin(), employees.numbers.end())) {
+        return std::move(employees.entries);
     }
+    std::vector<std::size_t> order(employees.numbers.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&employees](std::size_t a, std::size_t b) {
+        return employees.numbers[a] < employees.numbers[b];
+    });
     std::vector<std::string> entries;
-    entries.reserve(employees.size());
-    for (Employee& employee : employees) {
-        entries.push_back(std::move(employee.entry));
+    entries.reserve(order.size());
+    for (const std::size_t i : order) {
+        entries.push_back(std::move(employees.entries[i]));
     }
     return entries;
 }
 
 std::optional<std::string> SettingsSnapshot::FindFreeNumber() const {
     std::vector<bool> taken(kHighestNumber + 1, false);
-    for (const Employee& employee : EmployeesOf(Answerable())) {
-        taken[static_cast<std::size_t>(employee.number)] = true;
+    for (const int number : EmployeesOf(Answerable()).numbers) {
+        taken[static_cast<std::size_t>(number)] = true;
     }
     for (int number = 1; number <= kHighestNumber; ++number) {
         if (!taken[static_cast<std::size_t>(number)]) {
