@@ -38,7 +38,7 @@ void TouchFile(const std::string& path, long long round) {
 void KolvaroList(benchmark::State& state, const std::string& folder) {
     const std::string path = folder + "/velmora.ini";
     for (auto _ : state) {
-        std::vector<std::string> list = kolvaro::SettingsSnapshot::Read(path).LoadEmployeeList();
+        kolvaro::EmployeeEntries list = kolvaro::SettingsSnapshot::Read(path).LoadEmployeeList();
         benchmark::DoNotOptimize(list);
     }
 }
@@ -63,9 +63,11 @@ void QtList(benchmark::State& state, const std::string& folder, const std::strin
         return entries;
     };
     QStringList expected;
-    for (const std::string& entry :
-         kolvaro::SettingsSnapshot::Read(ours + "/velmora.ini").LoadEmployeeList()) {
-        expected.append(QString::fromStdString(entry));
+    const kolvaro::EmployeeEntries entries =
+        kolvaro::SettingsSnapshot::Read(ours + "/velmora.ini").LoadEmployeeList();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        expected.append(
+            QString::fromUtf8(entries[i].data(), static_cast<qsizetype>(entries[i].size())));
     }
     if (list() != expected) {
         state.SkipWithError("QSettings reads other entries than the program");

@@ -64,19 +64,18 @@ std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& pos) {
 }  // namespace
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
-    // Each byte beyond ASCII takes two or three bytes in UTF-8: counted first,
-    // so that the text is written into room made once.
-    std::size_t extra = 0;
+    // Each byte beyond ASCII takes at most three bytes in UTF-8: the text is
+    // written into room made once for that, then cut to what was written.
+    std::size_t high = 0;
     for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        extra += b < 0x80 ? 0 : (b < 0xA0 ? 2 : 1);
+        high += static_cast<unsigned char>(byte) >> 7;
     }
-    if (extra == 0) {
+    if (high == 0) {
         out += bytes;  // the same bytes in either encoding
         return;
     }
     const std::size_t before = out.size();
-    out.resize(before + bytes.size() + extra);
+    out.resize(before + bytes.size() + 2 * high);
     char* to = out.data() + before;
     for (const char byte : bytes) {
         const auto b = static_cast<unsigned char>(byte);
@@ -93,7 +92,6 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
         }
         *to++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-    // Five bytes of 0x80 to 0x9F stand for controls, which take two bytes, not three.
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 

@@ -37,20 +37,24 @@ int EmployeeNumberOf(std::string_view sectionName) {
 }
 
 // The employees of a file in the order of the file: the number of each
-// one's section and its list entry.
+// one's section, and the list entries in one text with their ends.
 struct Employees {
     std::vector<int> numbers;
-    std::vector<std::string> entries;
+    std::string text;
+    std::vector<std::size_t> ends;
 };
 
 // One pass over the bytes: the list of thousands of employees needs no
-// document that indexes every section.
+// document that indexes every section. The two values of each entry are
+// decoded straight into the one text.
 Employees EmployeesOf(std::string_view bytes) {
     Employees employees;
-    // A section takes twenty bytes at the least.
+    // A section takes twenty bytes at the least, and an entry holds two of
+    // an employee's seventeen values.
     const std::size_t most = std::min<std::size_t>(kHighestNumber, bytes.size() / 20);
     employees.numbers.reserve(most);
-    employees.entries.reserve(most);
+    employees.ends.reserve(most);
+    employees.text.reserve(bytes.size() / 6);
     std::vector<bool> seen(kHighestNumber + 1, false);
     ProfileScan scan(bytes);
     while (scan.Next()) {
@@ -62,22 +66,20 @@ Employees EmployeesOf(std::string_view bytes) {
         static constexpr std::string_view kKeys[] = {"Nummer", "Name"};
         std::optional<std::string_view> stored[2];
         scan.FindValues(kKeys, stored);
-        if (!stored[0]) {
-            continue;
+        std::string& text = employees.text;
+        const std::size_t begin = text.size();
+        if (stored[0]) {
+            scan.AppendValue(*stored[0], text);
         }
-        std::string entry;
-        // Room for the longest decoding, so that the entry is made at once.
-        entry.reserve(3 * (stored[0]->size() + stored[1].value_or("").size()) + 8);
-        scan.AppendValue(*stored[0], entry);
-        if (entry.empty()) {
-            continue;
+        if (text.size() == begin) {
+            continue;  // no number, or an empty one: nobody
         }
-        entry.append(8, ' ');
+        text.append(8, ' ');
         if (stored[1]) {
-            scan.AppendValue(*stored[1], entry);
+            scan.AppendValue(*stored[1], text);
         }
         employees.numbers.push_back(number);
-        employees.entries.push_back(std::move(entry));
+        employees.ends.push_back(text.size());
     }
     return employees;
 }
@@ -128,12 +130,13 @@ std::optional<std::string> SettingsSnapshot::ReadFederalState() const {
     return FederalStateCode(ValueOf("Global", "Bundesland", ""));
 }
 
-std::vector<std::string> SettingsSnapshot::LoadEmployeeList() const {
+EmployeeEntries SettingsSnapshot::LoadEmployeeList() const {
     Employees employees = EmployeesOf(Answerable());
+    EmployeeEntries entries(std::move(employees.text), std::move(employees.ends));
     // Mostly in order already, as new numbers tend to come last. The numbers
     // are those of the sections that count, so no two are alike.
     if (std::is_sorted(employees.numbers.begin(), employees.numbers.end())) {
-        return std::move(employees.entries);
+        return entries;
     }
     std::vector<std::size_t> order(employees.numbers.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -142,12 +145,11 @@ std::vector<std::string> SettingsSnapshot::LoadEmployeeList() const {
     std::sort(order.begin(), order.end(), [&employees](std::size_t a, std::size_t b) {
         return employees.numbers[a] < employees.numbers[b];
     });
-    std::vector<std::string> entries;
-    entries.reserve(order.size());
+    EmployeeEntries sorted;
     for (const std::size_t i : order) {
-        entries.push_back(std::move(employees.entries[i]));
+        sorted.push_back(entries[i]);
     }
-    return entries;
+    return sorted;
 }
 
 std::optional<std::string> SettingsSnapshot::FindFreeNumber() const {

@@ -9,10 +9,12 @@
 // gives the snapshot of the bytes it wrote.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "profile_file.h"
@@ -40,6 +42,44 @@ inline constexpr std::array<const char*, 7> kDayKeys = {"Mo", "Di", "Mi", "Do", 
 inline constexpr std::array<const char*, 8> kTimeKeys = {
     "BeginnVon",    "BeginnBis",    "PauseBeginnVon", "PauseBeginnBis",
     "PauseEndeVon", "PauseEndeBis", "EndeVon",        "EndeBis"};
+
+// The entries of the employee list, "NNNN" + 8 blanks + name each, in one
+// text: a string of its own for each of thousands of entries took longer to
+// allocate and free than finding and decoding all of them.
+class EmployeeEntries {
+  public:
+    EmployeeEntries() = default;
+    // The entries of `text`, each ending where `ends` (ascending) says.
+    EmployeeEntries(std::string text, std::vector<std::size_t> ends)
+        : text_(std::move(text)), ends_(std::move(ends)) {}
+
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(text_).substr(begin, ends_[i] - begin);
+    }
+    void push_back(std::string_view entry) {
+        text_ += entry;
+        ends_.push_back(text_.size());
+    }
+    friend bool operator==(const EmployeeEntries& a, const EmployeeEntries& b) = default;
+    friend bool operator==(const EmployeeEntries& a, const std::vector<std::string>& b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+  private:
+    std::string text_;
+    std::vector<std::size_t> ends_;  // where each entry ends in text_
+};
 
 struct EmployeeRecord {
     std::string number;  // four characters
@@ -73,7 +113,7 @@ class SettingsSnapshot {
     // numbers. An employee is the section that counts of a four-digit name
     // from 0001 to 9999 (the first of that name) with a value for "Nummer"
     // that is not empty.
-    std::vector<std::string> LoadEmployeeList() const;
+    EmployeeEntries LoadEmployeeList() const;
     // The lowest number from 0001 to 9999 that no employee has.
     std::optional<std::string> FindFreeNumber() const;
     EmployeeRecord ReadEmployee(std::string_view firstFour) const;

@@ -25,7 +25,7 @@ class EmployeeListModel : public QAbstractListModel {
         return QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
     }
 
-    void SetEntries(std::vector<std::string> entries) {
+    void SetEntries(kolvaro::EmployeeEntries entries) {
         const std::size_t shown = entries_.size();
         std::size_t same = 0;  // alike at the start
         while (same < shown && same < entries.size() && entries_[same] == entries[same]) {
@@ -63,12 +63,12 @@ class EmployeeListModel : public QAbstractListModel {
         previous_ = {};
     }
 
-    const std::vector<std::string>& Entries() const { return entries_; }
+    const kolvaro::EmployeeEntries& Entries() const { return entries_; }
 
   private:
     static constexpr std::size_t kAllNew = static_cast<std::size_t>(-1);
-    std::vector<std::string> entries_;
-    std::vector<std::string> previous_;  // only while SetEntries tells the view
+    kolvaro::EmployeeEntries entries_;
+    kolvaro::EmployeeEntries previous_;  // only while SetEntries tells the view
     std::size_t split_ = kAllNew;
 };
 
@@ -109,10 +109,10 @@ QRect EmployeeListBox::visualItemRect(int row) const {
     return visualRect(model_->index(row));
 }
 
-void EmployeeListBox::SetEntries(std::vector<std::string> entries) {
+void EmployeeListBox::SetEntries(kolvaro::EmployeeEntries entries) {
     model_->SetEntries(std::move(entries));
 }
 
-const std::vector<std::string>& EmployeeListBox::Entries() const {
+const kolvaro::EmployeeEntries& EmployeeListBox::Entries() const {
     return model_->Entries();
 }

@@ -7,8 +7,8 @@
 
 #include <QListView>
 #include <QString>
-#include <string>
-#include <vector>
+
+#include "data/settings.h"
 
 class EmployeeListModel;
 
@@ -28,8 +28,8 @@ class EmployeeListBox : public QListView {
     // Shows these entries (UTF-8). Rows alike at the start and at the end
     // stay as they are, so after saving one employee of thousands the list
     // changes one row and keeps its place.
-    void SetEntries(std::vector<std::string> entries);
-    const std::vector<std::string>& Entries() const;
+    void SetEntries(kolvaro::EmployeeEntries entries);
+    const kolvaro::EmployeeEntries& Entries() const;
 
   signals:
     void currentRowChanged(int row);

@@ -47,7 +47,7 @@ void TMain::SetEditorState(bool editing) {
 }
 
 void TMain::LoadEmployeeList(const kolvaro::SettingsSnapshot& settings) {
-    std::vector<std::string> entries = settings.LoadEmployeeList();
+    kolvaro::EmployeeEntries entries = settings.LoadEmployeeList();
     // A button that loses its enabled state may hand the focus to the list,
     // which then picks an entry of its own; the caller decides what is selected.
     const QSignalBlocker blocker(lstMitarbeiter);
@@ -59,7 +59,7 @@ void TMain::LoadEmployeeList(const kolvaro::SettingsSnapshot& settings) {
 
 std::optional<std::string_view> TMain::CurrentEntry() const {
     const int row = lstMitarbeiter->currentRow();
-    const std::vector<std::string>& entries = lstMitarbeiter->Entries();
+    const kolvaro::EmployeeEntries& entries = lstMitarbeiter->Entries();
     if (row < 0 || static_cast<std::size_t>(row) >= entries.size()) {
         return std::nullopt;
     }
@@ -217,7 +217,7 @@ void TMain::btnSpeichernClick() {
 
     LoadEmployeeList(settings);
     int row = -1;
-    const std::vector<std::string>& entries = lstMitarbeiter->Entries();
+    const kolvaro::EmployeeEntries& entries = lstMitarbeiter->Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (kolvaro::NumberOfEntry(entries[i]) == record.number) {
             row = static_cast<int>(i);

@@ -93,7 +93,10 @@ void TMain::alleMitarbeiter1Click() {
     MonthEndJob job;
     job.programDirectory = ProgramDirectory;
     job.endDate = edDatumBis->text().toStdString();
-    job.entries = lstMitarbeiter->Entries();
+    const kolvaro::EmployeeEntries& entries = lstMitarbeiter->Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        job.entries.emplace_back(entries[i]);
+    }
     // Period, headings, days and the print stamp as the window shows them;
     // the bookings come from each employee's own month file.
     job.frame = JournalInputFromWindow(settings);

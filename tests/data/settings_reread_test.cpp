@@ -73,8 +73,10 @@ TEST(SettingsReread, AChangeBetweenTwoReadsIsSeen) {
 
         c.change(path, folder.File(""));
         const SettingsSnapshot now = settings.Read();
-        const std::vector<std::string> list = now.LoadEmployeeList();
-        EXPECT_EQ(std::find(list.begin(), list.end(), "0001        Meier"), list.end());
+        const EmployeeEntries list = now.LoadEmployeeList();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            EXPECT_NE(list[i], "0001        Meier");
+        }
         EXPECT_EQ(now.ReadEmployee("0001").name, "");
         EXPECT_EQ(now.FindFreeNumber(), "0001");
     }

@@ -279,7 +279,7 @@ TEST_F(SettingsFile, AByteOrderMarkHidesNoEmployee) {
         "\xEF\xBB\xBF[0001]\r\nNummer=0001\r\nName=J\xC3\xBCrgen Wei\xC3\x9F\r\n"))
         << bytes;
     EXPECT_EQ(bytes.find("[0001]", 4), std::string::npos);
-    EXPECT_EQ(written.LoadEmployeeList().front(), "0001        Jürgen Weiß");
+    EXPECT_EQ(written.LoadEmployeeList()[0], "0001        Jürgen Weiß");
 }
 
 TEST_F(SettingsFile, ASectionWithoutNumberIsFreeAndSavingFillsIt) {
@@ -293,7 +293,8 @@ TEST_F(SettingsFile, ASectionWithoutNumberIsFreeAndSavingFillsIt) {
     EXPECT_EQ(settings.Read().LoadEmployeeList().size(), 11u);
     EXPECT_EQ(settings.Read().FindFreeNumber(), "0012");
     const SettingsSnapshot written = settings.WriteEmployee(Record("0012", "Neu"));
-    EXPECT_EQ(written.LoadEmployeeList().back(), "0012        Neu");
+    const EmployeeEntries list = written.LoadEmployeeList();
+    EXPECT_EQ(list[list.size() - 1], "0012        Neu");
     EXPECT_EQ(written.FindFreeNumber(), "0013");
     EXPECT_EQ(written.ReadEmployee("0012").name, "Neu");
     EXPECT_NE(FileBytes(Path()).find("[0012]\r\nName=Neu\r\nEigen=bleibt\r\nNummer=0012\r\nMo=1"),

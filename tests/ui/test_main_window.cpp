@@ -883,7 +883,7 @@ class MainWindowTest : public QObject {
         QFETCH(int, current);
         QFETCH(int, expected);
         const auto toStd = [](const QStringList& texts) {
-            std::vector<std::string> entries;
+            kolvaro::EmployeeEntries entries;
             for (const QString& text : texts) {
                 entries.push_back(text.toStdString());
             }
