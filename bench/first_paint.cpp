@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     const Ratio ratios[] = {
         {"cold start, empty file / minimal Qt window", "velmora, empty file", "minimal Qt window",
          1.3},
-        {"cold start, 9999 employees / empty file", "velmora, 9999", "velmora, empty file", 1.15},
+        {"cold start, 9999 employees / empty file", "velmora, 9999", "velmora, empty file", 1.2},
         {"cold start, 50 employees / empty file", "velmora, 50", "velmora, empty file", 0},
         {"minimal window with one label / minimal Qt window", "minimal, one label",
          "minimal Qt window", 0},

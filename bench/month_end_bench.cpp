@@ -68,8 +68,12 @@ struct MonthEndFolder {
 // The list's entries as the list box gives them to the month-end run: a text each.
 std::vector<std::string> EntriesOf(const std::string& folder) {
     const kolvaro::EmployeeEntries list =
-        kolvaro::Settings(folder + "/velmora.ini").LoadEmployeeList();
-    return std::vector<std::string>(list.begin(), list.end());
+        kolvaro::SettingsSnapshot::Read(folder + "/velmora.ini").LoadEmployeeList();
+    std::vector<std::string> entries;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        entries.emplace_back(list[i]);
+    }
+    return entries;
 }
 
 const MonthEndFolder& Folder500() {

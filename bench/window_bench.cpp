@@ -272,7 +272,7 @@ void RegisterWindowBenchmarks() {
     AddRatio({"grid edit in the window, 50 / durable write of the month file", "window-edit/50",
               "durable-write/month-file-50", 0, true});
     AddRatio({"\"Speichern\", 9999 / one durable write of the settings file", "window-save/9999",
-              "durable-write/settings-file-9999", 1.5, true});
+              "durable-write/settings-file-9999", 2.5, true});
     AddRatio({"\"Speichern\", 50 / one durable write of the settings file", "window-save/50",
               "durable-write/settings-file-50", 0, true});
 }

@@ -9,9 +9,8 @@
 // - what is written reads back the same after the bytes are read anew, and
 //   writing those again gives the same bytes;
 // - the employee list and the free number read in one pass over the bytes
-//   are exactly those the document gives, for the file as read and for the
-//   bytes written after the changes (which must also be those of the
-//   changed document itself: the list after a save is read from them).
+//   are exactly those that asking the document for every number in turn
+//   gives, for the file as read and for the bytes written after the changes.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -123,14 +122,14 @@ std::string Text(FuzzedDataProvider& input, std::initializer_list<const char*> u
     }
 }
 
-void SameList(const kolvaro::EmployeeList& fast, const kolvaro::EmployeeList& reference,
-              std::string_view bytes) {
-    kolvaro::fuzz::Check(fast.entries == reference.entries,
+void SameList(const std::string& bytes) {
+    const kolvaro::SettingsSnapshot settings("velmora.ini", bytes);
+    const kolvaro::reference::EmployeeList reference =
+        kolvaro::reference::EmployeeListOf(ProfileDocument(bytes));
+    kolvaro::fuzz::Check(settings.LoadEmployeeList() == reference.entries,
                          "employee list differs from the document's", bytes);
-    kolvaro::fuzz::Check(fast.freeNumber == reference.freeNumber,
+    kolvaro::fuzz::Check(settings.FindFreeNumber() == reference.freeNumber,
                          "free number differs from the document's", bytes);
-    kolvaro::fuzz::Check(kolvaro::ListEmployees(bytes, false).freeNumber == reference.freeNumber,
-                         "free number without the list differs", bytes);
 }
 
 }  // namespace
@@ -142,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file = input.ConsumeRandomLengthString(4096);
     ProfileDocument document(file);
     Check(document.Bytes() == WithCrLf(file), "untouched file not written back as read", file);
-    SameList(kolvaro::ListEmployees(file), kolvaro::reference::EmployeeListOf(document), file);
+    SameList(file);
 
     // The last value written under each (section, key) that was accepted,
     // the names in lower case as they are compared.
@@ -158,7 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const auto value = document.Value(section, key);
                 Check(!value || Characters(*value) <= ProfileDocument::kMaxValueLength,
                       "value read longer than the longest value", key);
-                (void)document.HasSection(section);
                 break;
             }
             case 1:
@@ -188,11 +186,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             case 3:
                 if (document.EraseSection(section)) {
-                    Check(!document.HasSection(Trim(section)), "erased section still there",
-                          section);
                     const std::string erased = Lower(Trim(section));
                     for (auto it = written.begin(); it != written.end();) {
-                        it = it->first.first == erased ? written.erase(it) : std::next(it);
+                        if (it->first.first == erased) {
+                            Check(!document.Value(erased, it->first.second),
+                                  "a key of an erased section still there", section);
+                            it = written.erase(it);
+                        } else {
+                            it = std::next(it);
+                        }
                     }
                 }
                 break;
@@ -208,9 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes = document.Bytes();
     const ProfileDocument reread(bytes);
     Check(reread.Bytes() == bytes, "written bytes change when read and written again", bytes);
-    const kolvaro::EmployeeList writtenList = kolvaro::ListEmployees(bytes);
-    SameList(writtenList, kolvaro::reference::EmployeeListOf(reread), bytes);
-    SameList(writtenList, kolvaro::reference::EmployeeListOf(document), bytes);
+    SameList(bytes);
     for (const auto& [name, value] : written) {
         Check(document.Value(name.first, name.second) == value, "value lost", name.second);
         Check(reread.Value(name.first, name.second) == value, "value lost when read anew",

@@ -8,12 +8,8 @@
 //   document gives after the same writes, or the same refusal; declining is
 //   allowed only for a file with a byte-order mark or an unusual name, and
 //   leaves the bytes as they were, as a refusal does;
-// - the document of one section answers every value of that section, and
-//   whether it is there, as the document of the whole file does, before
-//   and after the write;
-// - the employee list of the bytes written, made from the list of the file
-//   and the one section written, is the list of all the bytes written:
-//   the same entries in the same order, numbers and free number.
+// - the document of one section answers every value of that section as the
+//   document of the whole file does, before and after the write.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -28,7 +24,6 @@
 #include "data/cp1252.h"
 #include "data/failure.h"
 #include "data/profile_file.h"
-#include "data/settings.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -82,34 +77,12 @@ std::string File(FuzzedDataProvider& input) {
 // The answers of the document of one section against those of the whole file.
 void SameAnswers(std::string_view bytes, const std::string& section,
                  const std::vector<std::string>& keys) {
-    const ProfileDocument whole(bytes, kFileName);
+    const ProfileDocument whole(std::string(bytes), kFileName);
     const ProfileDocument alone = ProfileDocument::OfSection(bytes, section, kFileName);
-    Check(alone.HasSection(section) == whole.HasSection(section),
-          "one section is there or not unlike in the whole file", section);
     for (const std::string& key : keys) {
         Check(alone.Value(section, key) == whole.Value(section, key),
               "one section answers unlike the whole file", key);
     }
-}
-
-// The list of the written bytes from the list of the file and the section
-// written, against the list of all the written bytes.
-void SameListAfterSplice(std::string_view file, std::string_view spliced,
-                         ProfileDocument::SectionPlace place) {
-    Check(place.begin <= place.end && place.end <= spliced.size(),
-          "the section written lies outside the bytes", spliced);
-    kolvaro::EmployeeList list = kolvaro::ListEmployees(file);
-    if (!kolvaro::ListAfterSectionWritten(list,
-                                          spliced.substr(place.begin, place.end - place.begin))) {
-        return;  // listed whole instead
-    }
-    const kolvaro::EmployeeList all = kolvaro::ListEmployees(spliced);
-    Check(list.entries == all.entries, "the list after the write differs from the whole list",
-          spliced);
-    Check(list.numbers == all.numbers, "the numbers after the write differ from the whole list's",
-          spliced);
-    Check(list.freeNumber == all.freeNumber,
-          "the free number after the write differs from the whole list's", spliced);
 }
 
 }  // namespace
@@ -148,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<std::string> wholeFailure;
     std::string whole;
     try {
-        ProfileDocument document = ProfileDocument::Adopt(file, kFileName);
+        ProfileDocument document(file, kFileName);
         for (const auto& pair : pairs) {
             document.WriteString(section, pair.key, pair.value);
         }
@@ -160,9 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string spliced = file;
     std::optional<std::string> spliceFailure;
     bool took = true;
-    ProfileDocument::SectionPlace place;
     try {
-        took = ProfileDocument::WriteSectionIn(spliced, section, pairs, kFileName, &place);
+        took = ProfileDocument::WriteSectionIn(spliced, section, pairs, kFileName);
     } catch (const Failure& failure) {
         spliceFailure = failure.what();
     }
@@ -180,7 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!wholeFailure) {
         Check(spliced == whole, "bytes differ from the whole document's", spliced);
         SameAnswers(spliced, section, asked);
-        SameListAfterSplice(file, spliced, place);
     }
     return 0;
 }

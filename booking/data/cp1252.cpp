@@ -1,9 +1,6 @@
 #include "cp1252.h"
 
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 namespace kolvaro {
 
@@ -67,57 +64,33 @@ std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& pos) {
 }  // namespace
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
-    // Text of ASCII alone, most of it, is appended as it is. Other text is
-    // written through a pointer into room for the longest result (each byte
-    // beyond ASCII takes at most three), then cut to what was written: no
-    // check of the capacity for every character.
+    // Each byte beyond ASCII takes at most three bytes in UTF-8: the text is
+    // written into room made once for that, then cut to what was written.
     std::size_t high = 0;
     for (const char byte : bytes) {
         high += static_cast<unsigned char>(byte) >> 7;
     }
     if (high == 0) {
-        out += bytes;
+        out += bytes;  // the same bytes in either encoding
         return;
     }
     const std::size_t before = out.size();
     out.resize(before + bytes.size() + 2 * high);
     char* to = out.data() + before;
-    const char* from = bytes.data();
-    const char* const stop = from + bytes.size();
-    while (from != stop) {
-        // A name holds an umlaut or two among many plain letters: the run of
-        // ASCII before the next other byte is copied eight bytes at a time.
-        // The room left is never less than the bytes left, so eight bytes
-        // may always be written while eight are left to read.
-        if constexpr (std::endian::native == std::endian::little) {
-            if (stop - from >= 8) {
-                std::uint64_t word = 0;
-                std::memcpy(&word, from, 8);
-                std::memcpy(to, from, 8);
-                const std::uint64_t highs = word & 0x8080808080808080ULL;
-                const std::size_t ascii =
-                    highs == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(highs) / 8);
-                from += ascii;
-                to += ascii;
-                if (ascii == 8) {
-                    continue;
-                }
-            }
-        }
-        const auto b = static_cast<unsigned char>(*from++);
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
         if (b < 0x80) {
-            *to++ = static_cast<char>(b);
+            *to++ = byte;
             continue;
         }
         const char32_t c = b < 0xA0 ? kHighControls[b - 0x80] : char32_t{b};
         if (c < 0x800) {
             *to++ = static_cast<char>(0xC0 | (c >> 6));
-            *to++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
             *to++ = static_cast<char>(0xE0 | (c >> 12));
             *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *to++ = static_cast<char>(0x80 | (c & 0x3F));
         }
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
@@ -149,6 +122,26 @@ std::optional<std::string> Utf8ToCp1252(std::string_view text) {
         out += static_cast<char>(*byte);
     }
     return out;
+}
+
+bool IsUtf8(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (!NextCharacter(text, pos)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view FirstCharacters(std::string_view utf8, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t seen = 0; at < utf8.size(); ++at) {
+        if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80 && seen++ == count) {
+            break;
+        }
+    }
+    return utf8.substr(0, at);
 }
 
 }  // namespace kolvaro

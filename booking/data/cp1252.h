@@ -3,6 +3,7 @@
 // Windows-1252, the code page of every file this program reads or writes.
 // Inside the program all text is UTF-8.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +18,13 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
 // Empty when the text holds a character Windows-1252 cannot hold (or is not
 // valid UTF-8): such text is never changed silently.
 std::optional<std::string> Utf8ToCp1252(std::string_view text);
+
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing beyond U+10FFFF).
+bool IsUtf8(std::string_view text);
+
+// The first `count` characters of UTF-8 text (all of it when it has fewer):
+// a byte that continues a character stays with it.
+std::string_view FirstCharacters(std::string_view utf8, std::size_t count);
 
 }  // namespace kolvaro

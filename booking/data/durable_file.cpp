@@ -173,7 +173,7 @@ bool IsMissing(int error) {
     return error == ENOENT || error == ENOTDIR;
 }
 
-FileRead ReadFile(const std::string& path, int extraFlags, std::size_t room, std::string storage) {
+FileRead ReadFile(const std::string& path, int extraFlags) {
     FileRead result;
     // Opened without waiting: a pipe or a device under the file's name would
     // otherwise hold the program at the open for as long as nobody writes
@@ -194,8 +194,7 @@ FileRead ReadFile(const std::string& path, int extraFlags, std::size_t room, std
     // employees is read at every user action. One byte more than the size
     // lets the first read already see the end of the file.
     std::string& content = result.bytes;
-    content = std::move(storage);
-    content.resize((st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536) + room);
+    content.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
     std::size_t used = 0;
     for (;;) {
         if (used == content.size()) {
@@ -223,14 +222,14 @@ FileRead ReadFile(const std::string& path, int extraFlags, std::size_t room, std
 
 }  // namespace
 
-FileRead ReadWholeFile(const std::string& path, std::size_t room, std::string storage) {
-    return ReadFile(path, 0, room, std::move(storage));
+FileRead ReadWholeFile(const std::string& path) {
+    return ReadFile(path, 0);
 }
 
 FileRead ReadPlainFile(const std::string& path) {
     // O_NOFOLLOW makes a link at the name itself fail to open (ELOOP),
     // which is unreadable, not missing.
-    return ReadFile(path, O_NOFOLLOW, 0, {});
+    return ReadFile(path, O_NOFOLLOW);
 }
 
 bool ExistsButUnreadable(const std::string& path, bool followLinks) {

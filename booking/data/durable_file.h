@@ -46,12 +46,7 @@ struct FileRead {
     std::string bytes;  // the whole file when Read, empty otherwise
 };
 
-// `room`: bytes of capacity beyond the end of the file, for a caller that
-// will change the bytes where they are and may make them longer.
-// `storage`: memory to read into, whatever it holds (it is all overwritten
-// or cut off), so that a caller reading a large file again and again need
-// not have megabytes of fresh memory cleared each time.
-FileRead ReadWholeFile(const std::string& path, std::size_t room = 0, std::string storage = {});
+FileRead ReadWholeFile(const std::string& path);
 
 // The same for a file that must be a plain file under this very name: a
 // symbolic link there is unreadable too and is never followed (month files

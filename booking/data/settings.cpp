@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "cp1252.h"
 #include "durable_file.h"
 #include "failure.h"
 #include "folder_lock.h"
@@ -14,165 +15,12 @@ namespace kolvaro {
 namespace {
 
 constexpr int kHighestNumber = 9999;
+constexpr const char* kWriteMessage = "Nach %s kann nicht geschrieben werden";
 
-}  // namespace
-
-Settings::Settings(std::string path) : file_(std::move(path)) {}
-
-Settings::OneRead::OneRead(const Settings* settings)
-    : outermost_(settings != nullptr && !settings->oneRead_ ? settings : nullptr) {
-    if (outermost_ != nullptr) {
-        outermost_->oneRead_ = true;
-    }
+std::string FileName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-Settings::OneRead::~OneRead() {
-    if (outermost_ != nullptr) {
-        outermost_->oneRead_ = false;
-        outermost_->KeepStorage();
-        outermost_->global_.reset();
-        outermost_->freeNumber_.reset();
-    }
-}
-
-std::string_view Settings::OneReadBytes() const {
-    if (bytesListed_) {
-        return listedBytes_;
-    }
-    if (!bytes_) {
-        // With room for a change: these bytes may become the last listed
-        // ones, and their memory later that of a save's reading, which
-        // then need not move them all to grow.
-        bytes_ = file_.LoadBytes(std::move(spare_), ProfileFile::kRoomForAChange);
-    }
-    return *bytes_;
-}
-
-void Settings::KeepStorage() const {
-    bytesListed_ = false;  // they stay the bytes of the last listing
-    if (bytes_) {
-        spare_ = std::move(*bytes_);
-        bytes_.reset();
-    }
-}
-
-std::shared_ptr<const ProfileDocument> Settings::SectionDocument(std::string_view section) const {
-    // Only the one section is indexed: every question of this class is about
-    // one section (or two), and the file may hold thousands of others.
-    if (oneRead_) {
-        return std::make_shared<const ProfileDocument>(
-            ProfileDocument::OfSection(OneReadBytes(), section, file_.FileName()));
-    }
-    return std::make_shared<const ProfileDocument>(
-        ProfileDocument::OfSection(file_.LoadBytes(), section, file_.FileName()));
-}
-
-std::shared_ptr<const ProfileDocument> Settings::GlobalDocument() const {
-    if (oneRead_) {
-        // Asked again and again in one operation: found once.
-        if (!global_) {
-            global_ = SectionDocument("Global");
-        }
-        return global_;
-    }
-    return std::make_shared<const ProfileDocument>(file_.LoadUntilEndOf("Global"));
-}
-
-template <typename Change>
-void Settings::Rewrite(Change change) {
-    Rewrite([](std::string&) { return false; }, change);
-}
-
-template <typename Splice, typename Change>
-void Settings::Rewrite(Splice splice, Change change) {
-    Rewrite(splice, change, [](std::string_view) { return false; });
-}
-
-template <typename Splice, typename Change, typename Relist>
-void Settings::Rewrite(Splice splice, Change change, Relist relist) {
-    // Never from the OneRead's bytes: another program may have changed
-    // the file since, and its change must not be undone. Such a program
-    // waits for the lock meanwhile.
-    const FolderLock turn(file_.Path());
-    std::string written = file_.LoadBytesForChange(std::move(spare_));
-    // A change of one section is made in the bytes just read, without a
-    // document of the whole file, where that gives the same bytes.
-    bool listed = false;
-    if (splice(written)) {
-        file_.SaveBytes(written);
-        listed = relist(written);
-    } else {
-        ProfileDocument document = file_.Parse(std::move(written));
-        if (change(document)) {
-            written = file_.Save(document);
-        } else {
-            written = *document.Unchanged();  // the file as read, left as it is
-        }
-    }
-    if (oneRead_) {
-        // What follows in the operation sees the file as this write left it,
-        // with whatever another program had changed before: the list and
-        // every question are answered from the very bytes written, without
-        // reading them back.
-        KeepStorage();
-        global_.reset();
-        freeNumber_.reset();
-    }
-    if (listed) {
-        // listed_ is now the list of the bytes written: they become the
-        // listed bytes, taken over, and the memory of the ones before is
-        // left for the next reading.
-        listedBytes_.swap(written);
-        spare_ = std::move(written);
-        if (oneRead_) {
-            bytesListed_ = true;
-            freeNumber_ = listed_->freeNumber;
-        }
-    } else if (oneRead_) {
-        bytes_ = std::move(written);
-    } else {
-        spare_ = std::move(written);
-    }
-}
-
-Mode Settings::ReadMode() const {
-    return GlobalDocument()->ReadBool("Global", "AutoBuchung", false) ? Mode::Generation
-                                                                      : Mode::Journal;
-}
-
-std::string Settings::ReadExportDirectory(const std::string& programDirectory) const {
-    std::string directory =
-        SectionDocument("Export")->ReadString("Export", "Pfad", programDirectory);
-    if (directory.empty() || directory.back() != '/') {
-        directory += '/';
-    }
-    return directory;
-}
-
-void Settings::WriteExportDirectory(const std::string& directory) {
-    Rewrite([&](ProfileDocument& document) {
-        document.WriteString("Export", "Pfad", directory);
-        return true;
-    });
-}
-
-std::optional<std::string> Settings::ReadFederalState() const {
-    return FederalStateCode(GlobalDocument()->ReadString("Global", "Bundesland", ""));
-}
-
-void Settings::WriteFederalState(const std::optional<std::string>& code) {
-    Rewrite([&](ProfileDocument& document) {
-        const std::string value = code.value_or("");
-        if (FederalStateCode(document.ReadString("Global", "Bundesland", "")) ==
-            FederalStateCode(value)) {
-            return false;  // already so: the file keeps its bytes
-        }
-        document.WriteString("Global", "Bundesland", value);
-        return true;
-    });
-}
-
-namespace {
 
 // 1 to 9999 for the name of an employee's section (four digits), 0 otherwise.
 int EmployeeNumberOf(std::string_view sectionName) {
@@ -189,170 +37,145 @@ int EmployeeNumberOf(std::string_view sectionName) {
     return number;
 }
 
-// The lowest number from 1 to 9999 that is not among these numbers (in
-// ascending order, none twice), four digits.
-std::optional<std::string> FreeNumberOf(const std::vector<int>& sortedNumbers) {
-    int free = 1;
-    for (const int number : sortedNumbers) {
-        if (number != free) {
-            break;
+// The employees of a file in the order of the file: the number of each
+// one's section, and the list entries in one text with their ends.
+struct Employees {
+    std::vector<int> numbers;
+    std::string text;
+    std::vector<std::size_t> ends;
+};
+
+// One pass over the bytes: the list of thousands of employees needs no
+// document that indexes every section. The two values of each entry are
+// decoded straight into the one text.
+Employees EmployeesOf(std::string_view bytes) {
+    Employees employees;
+    // A section takes twenty bytes at the least, and an entry holds two of
+    // an employee's seventeen values.
+    const std::size_t most = std::min<std::size_t>(kHighestNumber, bytes.size() / 20);
+    employees.numbers.reserve(most);
+    employees.ends.reserve(most);
+    employees.text.reserve(bytes.size() / 6);
+    std::vector<bool> seen(kHighestNumber + 1, false);
+    ProfileScan scan(bytes);
+    while (scan.Next()) {
+        const int number = EmployeeNumberOf(scan.Name());
+        if (number == 0 || seen[static_cast<std::size_t>(number)]) {
+            continue;  // a later section of a name already seen never counts
         }
-        ++free;
+        seen[static_cast<std::size_t>(number)] = true;
+        static constexpr std::string_view kKeys[] = {"Nummer", "Name"};
+        std::optional<std::string_view> stored[2];
+        scan.FindValues(kKeys, stored);
+        std::string& text = employees.text;
+        const std::size_t begin = text.size();
+        if (stored[0]) {
+            scan.AppendValue(*stored[0], text);
+        }
+        if (text.size() == begin) {
+            continue;  // no number, or an empty one: nobody
+        }
+        text.append(8, ' ');
+        if (stored[1]) {
+            scan.AppendValue(*stored[1], text);
+        }
+        employees.numbers.push_back(number);
+        employees.ends.push_back(text.size());
     }
-    return free <= kHighestNumber ? std::optional(ZeroPad(free, 4)) : std::nullopt;
+    return employees;
 }
 
 }  // namespace
 
-EmployeeList ListEmployees(std::string_view fileBytes, bool withEntries) {
-    EmployeeList list;
-    std::vector<int> numbers;  // of the employees, in the order of the file
-    numbers.reserve(kHighestNumber);
-    std::vector<unsigned char> seen(kHighestNumber + 1, 0);
-    if (withEntries) {
-        // At most one entry per header: an upper bound that wastes little.
-        // An entry shows two of the seventeen keys of its section, about a
-        // seventh of its bytes: room for a sixth of the file then rarely
-        // needs to grow, and is never more than 64 bytes for each number.
-        list.entries.reserve(std::min<std::size_t>(kHighestNumber, fileBytes.size() / 16),
-                             std::min<std::size_t>(kHighestNumber * 64, fileBytes.size() / 6));
+SettingsSnapshot::SettingsSnapshot(std::string path, bool unreadable, std::string bytes)
+    : path_(std::move(path)), unreadable_(unreadable), bytes_(std::move(bytes)) {}
+
+SettingsSnapshot::SettingsSnapshot(std::string path, std::string bytes)
+    : SettingsSnapshot(std::move(path), false, std::move(bytes)) {}
+
+SettingsSnapshot SettingsSnapshot::Read(const std::string& path) {
+    FileRead read = ReadWholeFile(path);
+    return SettingsSnapshot(path, read.outcome == ReadOutcome::Unreadable, std::move(read.bytes));
+}
+
+std::string_view SettingsSnapshot::Answerable() const {
+    if (unreadable_) {
+        Fail(kSettingsNotReadMessage, path_);
     }
-    ProfileScan scan(fileBytes);
-    while (scan.Next()) {
-        const int i = EmployeeNumberOf(scan.Name());
-        if (i == 0 || seen[static_cast<std::size_t>(i)] != 0) {
-            continue;  // a later section of a name already seen never counts
-        }
-        seen[static_cast<std::size_t>(i)] = 1;
-        static constexpr std::string_view kKeys[] = {"Nummer", "Name"};
-        std::string_view stored[2];
-        scan.FindValues(kKeys, stored, withEntries ? 2 : 1);
-        // A value read is empty exactly when it is stored empty or as "" or ''.
-        if (!ProfileScan::Found(stored[0]) || stored[0].empty() ||
-            (stored[0].size() == 2 && (stored[0] == "\"\"" || stored[0] == "''"))) {
-            continue;
-        }
-        numbers.push_back(i);
-        if (!withEntries) {
-            continue;
-        }
-        list.entries.AppendWith([&scan, &stored](std::string& text) {
-            scan.AppendValueRead(stored[0], text);
-            text.append(8, ' ');
-            if (ProfileScan::Found(stored[1])) {
-                scan.AppendValueRead(stored[1], text);
-            }
-        });
+    return bytes_;
+}
+
+std::string SettingsSnapshot::ValueOf(std::string_view section, std::string_view key,
+                                      std::string_view fallback) const {
+    // Only the one section is looked at: the file may hold thousands of others.
+    return ProfileDocument::OfSection(Answerable(), section, FileName(path_))
+        .ReadString(section, key, fallback);
+}
+
+Mode SettingsSnapshot::ReadMode() const {
+    return ProfileDocument::OfSection(Answerable(), "Global", FileName(path_))
+                   .ReadBool("Global", "AutoBuchung", false)
+               ? Mode::Generation
+               : Mode::Journal;
+}
+
+std::string SettingsSnapshot::ReadExportDirectory(const std::string& programDirectory) const {
+    std::string directory = ValueOf("Export", "Pfad", programDirectory);
+    if (directory.empty() || directory.back() != '/') {
+        directory += '/';
     }
+    return directory;
+}
+
+std::optional<std::string> SettingsSnapshot::ReadFederalState() const {
+    return FederalStateCode(ValueOf("Global", "Bundesland", ""));
+}
+
+EmployeeEntries SettingsSnapshot::LoadEmployeeList() const {
+    Employees employees = EmployeesOf(Answerable());
+    EmployeeEntries entries(std::move(employees.text), std::move(employees.ends));
     // Mostly in order already, as new numbers tend to come last. The numbers
-    // are section names that count, so no two are alike.
-    if (withEntries && !std::is_sorted(numbers.begin(), numbers.end())) {
-        std::vector<std::size_t> order(numbers.size());
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            order[k] = k;
-        }
-        std::sort(order.begin(), order.end(),
-                  [&numbers](std::size_t a, std::size_t b) { return numbers[a] < numbers[b]; });
-        EmployeeEntries sorted;
-        sorted.reserve(order.size());
-        for (const std::size_t k : order) {
-            sorted.push_back(list.entries[k]);
-        }
-        list.entries = std::move(sorted);
+    // are those of the sections that count, so no two are alike.
+    if (std::is_sorted(employees.numbers.begin(), employees.numbers.end())) {
+        return entries;
     }
-    std::sort(numbers.begin(), numbers.end());  // at once when in order already
-    list.freeNumber = FreeNumberOf(numbers);
-    list.numbers = std::move(numbers);
-    return list;
+    std::vector<std::size_t> order(employees.numbers.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&employees](std::size_t a, std::size_t b) {
+        return employees.numbers[a] < employees.numbers[b];
+    });
+    EmployeeEntries sorted;
+    for (const std::size_t i : order) {
+        sorted.push_back(entries[i]);
+    }
+    return sorted;
 }
 
-bool ListAfterSectionWritten(EmployeeList& list, std::string_view section) {
-    ProfileScan scan(section);
-    if (!scan.Next()) {
-        return section.empty();  // nothing written (no keys for a section not there)
+std::optional<std::string> SettingsSnapshot::FindFreeNumber() const {
+    std::vector<bool> taken(kHighestNumber + 1, false);
+    for (const int number : EmployeesOf(Answerable()).numbers) {
+        taken[static_cast<std::size_t>(number)] = true;
     }
-    const int number = EmployeeNumberOf(scan.Name());
-    if (scan.Next()) {
-        return false;  // a header among the values: more than one section
-    }
-    if (number == 0) {
-        return true;  // no employee's section: the list stays
-    }
-    // The same reading as in the whole file, of this section alone: the
-    // section that counts of its number, so no earlier one of that name.
-    const EmployeeList alone = ListEmployees(section);
-    const auto at = std::lower_bound(list.numbers.begin(), list.numbers.end(), number);
-    const auto index = static_cast<std::size_t>(at - list.numbers.begin());
-    const bool had = at != list.numbers.end() && *at == number;
-    if (alone.entries.empty()) {
-        if (had) {
-            list.entries.Replace(index, 1, std::nullopt);
-            list.numbers.erase(at);
-        }
-    } else {
-        list.entries.Replace(index, had ? 1 : 0, alone.entries.front());
-        if (!had) {
-            list.numbers.insert(at, number);
+    for (int number = 1; number <= kHighestNumber; ++number) {
+        if (!taken[static_cast<std::size_t>(number)]) {
+            return ZeroPad(number, 4);
         }
     }
-    list.freeNumber = FreeNumberOf(list.numbers);
-    return true;
+    return std::nullopt;
 }
 
-const EmployeeList& Settings::ListAndKeep(std::string bytes) const {
-    // The list needs no document: one pass over the bytes, decoding only
-    // the two values of each entry.
-    listed_ = ListEmployees(bytes);
-    listedBytes_.swap(bytes);
-    if (spare_.capacity() < bytes.capacity()) {
-        spare_ = std::move(bytes);  // the memory for the next reading
-    }
-    return *listed_;
-}
-
-EmployeeEntries Settings::LoadEmployeeList() const {
-    if (!oneRead_) {
-        // A question on its own: the list is not kept, which would cost a
-        // copy of it. The window asks within a OneRead.
-        return ListEmployees(file_.LoadBytes()).entries;
-    }
-    if (!bytesListed_) {
-        // The OneRead's bytes become the listed bytes.
-        OneReadBytes();
-        ListAndKeep(std::move(*bytes_));
-        bytes_.reset();
-        bytesListed_ = true;
-    }
-    freeNumber_ = listed_->freeNumber;
-    return listed_->entries;
-}
-
-std::optional<std::string> Settings::FindFreeNumber() const {
-    if (!oneRead_) {
-        return ListEmployees(file_.LoadBytes(), false).freeNumber;
-    }
-    if (!freeNumber_) {
-        freeNumber_ = ListEmployees(OneReadBytes(), false).freeNumber;
-    }
-    return *freeNumber_;
-}
-
-EmployeeRecord Settings::ReadEmployee(std::string_view firstFour) const {
-    // Both sections come from one reading of the file.
-    std::string read;
-    const std::string_view bytes =
-        oneRead_ ? OneReadBytes() : std::string_view(read = file_.LoadBytes());
-    const ProfileDocument first = ProfileDocument::OfSection(bytes, firstFour, file_.FileName());
+EmployeeRecord SettingsSnapshot::ReadEmployee(std::string_view firstFour) const {
+    const std::string_view bytes = Answerable();
+    const std::string fileName = FileName(path_);
     EmployeeRecord record;
-    record.number = first.ReadString(firstFour, "Nummer", "");
+    record.number =
+        ProfileDocument::OfSection(bytes, firstFour, fileName).ReadString(firstFour, "Nummer", "");
     // The other keys come from the section that the stored number names,
     // nearly always the same one.
     const std::string& section = record.number;
-    std::optional<ProfileDocument> named;
-    if (section != firstFour) {
-        named = ProfileDocument::OfSection(bytes, section, file_.FileName());
-    }
-    const ProfileDocument& document = named ? *named : first;
+    const ProfileDocument document = ProfileDocument::OfSection(bytes, section, fileName);
     record.name = document.ReadString(section, "Name", "");
     for (std::size_t i = 0; i < kDayKeys.size(); ++i) {
         record.days[i] = document.ReadBool(section, kDayKeys[i], false);
@@ -363,10 +186,58 @@ EmployeeRecord Settings::ReadEmployee(std::string_view firstFour) const {
     return record;
 }
 
-void Settings::WriteEmployee(const EmployeeRecord& record) {
-    // All seventeen keys go into the file in one rewrite: either the whole
-    // record is saved or, when a text cannot be stored or the file cannot be
-    // written, nothing is.
+Settings::Settings(std::string path) : path_(std::move(path)) {}
+
+std::string Settings::BytesForChange() const {
+    FileRead read = ReadWholeFile(path_);
+    // A folder in the file's place is no file to keep: writing there fails
+    // with its own message.
+    if (read.outcome == ReadOutcome::Unreadable && ExistsButUnreadable(path_)) {
+        Fail(kUnreadableFileMessage, path_);
+    }
+    return std::move(read.bytes);
+}
+
+SettingsSnapshot Settings::Save(std::string bytes) const {
+    if (!WriteFileDurably(path_, bytes)) {
+        Fail(kWriteMessage, path_);
+    }
+    return SettingsSnapshot(path_, std::move(bytes));
+}
+
+SettingsSnapshot Settings::WriteKeys(std::string bytes, std::string_view section,
+                                     std::span<const ProfileDocument::KeyValue> values) const {
+    // With thousands of employees, only the one section is composed anew.
+    if (!ProfileDocument::WriteSectionIn(bytes, section, values, FileName(path_))) {
+        ProfileDocument document(std::move(bytes), FileName(path_));
+        for (const ProfileDocument::KeyValue& pair : values) {
+            document.WriteString(section, pair.key, pair.value);
+        }
+        bytes = document.Bytes();
+    }
+    return Save(std::move(bytes));
+}
+
+SettingsSnapshot Settings::WriteExportDirectory(const std::string& directory) const {
+    const FolderLock turn(path_);
+    const ProfileDocument::KeyValue values[] = {{"Pfad", directory}};
+    return WriteKeys(BytesForChange(), "Export", values);
+}
+
+SettingsSnapshot Settings::WriteFederalState(const std::optional<std::string>& code) const {
+    const FolderLock turn(path_);
+    std::string bytes = BytesForChange();
+    const std::string value = code.value_or("");
+    const ProfileDocument global = ProfileDocument::OfSection(bytes, "Global", FileName(path_));
+    if (FederalStateCode(global.ReadString("Global", "Bundesland", "")) ==
+        FederalStateCode(value)) {
+        return SettingsSnapshot(path_, std::move(bytes));  // already so: the file keeps its bytes
+    }
+    const ProfileDocument::KeyValue values[] = {{"Bundesland", value}};
+    return WriteKeys(std::move(bytes), "Global", values);
+}
+
+SettingsSnapshot Settings::WriteEmployee(const EmployeeRecord& record) const {
     std::array<ProfileDocument::KeyValue, 2 + kDayKeys.size() + kTimeKeys.size()> values;
     std::size_t n = 0;
     values[n++] = {"Nummer", record.number};
@@ -377,32 +248,18 @@ void Settings::WriteEmployee(const EmployeeRecord& record) {
     for (std::size_t i = 0; i < kTimeKeys.size(); ++i) {
         values[n++] = {kTimeKeys[i], record.times[i]};
     }
-    const std::string& section = record.number;
-    bool known = false;  // the bytes read are those last listed
-    ProfileDocument::SectionPlace place;
-    Rewrite(
-        // With thousands of employees, only the one section is composed anew.
-        [&](std::string& bytes) {
-            known = listed_ && bytes == listedBytes_;
-            return ProfileDocument::WriteSectionIn(bytes, section, values, file_.FileName(),
-                                                   &place);
-        },
-        [&](ProfileDocument& document) {
-            for (const ProfileDocument::KeyValue& pair : values) {
-                document.WriteString(section, pair.key, pair.value);
-            }
-            return true;
-        },
-        // ... and so is the list of the bytes written, from the list of the
-        // bytes read when they are the ones last listed.
-        [&](std::string_view written) {
-            return known && ListAfterSectionWritten(
-                                *listed_, written.substr(place.begin, place.end - place.begin));
-        });
+    const FolderLock turn(path_);
+    return WriteKeys(BytesForChange(), record.number, values);
 }
 
-void Settings::DeleteEmployee(std::string_view number) {
-    Rewrite([&](ProfileDocument& document) { return document.EraseSection(number); });
+SettingsSnapshot Settings::DeleteEmployee(std::string_view number) const {
+    const FolderLock turn(path_);
+    std::string bytes = BytesForChange();
+    ProfileDocument document(bytes, FileName(path_));
+    if (!document.EraseSection(number)) {
+        return SettingsSnapshot(path_, std::move(bytes));  // nothing to erase: nothing written
+    }
+    return Save(document.Bytes());
 }
 
 std::optional<std::string> TimeBoundForField(std::string_view stored) {
@@ -423,34 +280,16 @@ std::optional<std::string> TimeBoundForField(std::string_view stored) {
 
 std::string NormalizeNumber(std::string_view fieldText) {
     std::string number(fieldText);
-    for (char& c : number) {
-        if (c == ' ') {
-            c = '0';
-        }
-    }
+    std::replace(number.begin(), number.end(), ' ', '0');
     return number;
 }
 
 std::string ListEntry(std::string_view number, std::string_view name) {
-    std::string entry;
-    entry.reserve(number.size() + 8 + name.size());
-    entry.append(number);
-    entry.append(8, ' ');
-    entry.append(name);
-    return entry;
+    return std::string(number) + std::string(8, ' ') + std::string(name);
 }
 
 std::string NumberOfEntry(std::string_view entry) {
-    // Four characters, not bytes: a continuation byte belongs to the
-    // character before it.
-    std::size_t end = 0;
-    for (int characters = 0; characters < 4 && end < entry.size(); ++characters) {
-        ++end;
-        while (end < entry.size() && (static_cast<unsigned char>(entry[end]) & 0xC0) == 0x80) {
-            ++end;
-        }
-    }
-    return std::string(entry.substr(0, end));
+    return std::string(FirstCharacters(entry, 4));
 }
 
 }  // namespace kolvaro

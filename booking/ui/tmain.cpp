@@ -474,8 +474,8 @@ std::vector<QLineEdit*> TMain::EditorTextFields() const {
             edPauseBeginnBis, edPauseEndeVon, edPauseEndeBis, edEndeVon,   edEndeBis};
 }
 
-bool TMain::IsGenerationMode() const {
-    return Ini && Ini->ReadMode() == kolvaro::Mode::Generation;
+bool TMain::IsGenerationMode(const kolvaro::SettingsSnapshot& settings) {
+    return settings.ReadMode() == kolvaro::Mode::Generation;
 }
 
 void TMain::FormCreate() {
@@ -487,20 +487,21 @@ void TMain::FormCreate() {
     const std::string separator = ProgramDirectory.ends_with('/') ? "" : "/";
     const std::string iniPath = ProgramDirectory + separator + "velmora.ini";
     Ini = std::make_unique<kolvaro::Settings>(iniPath);
-    // The whole start-up is one operation: the settings file, which may hold
-    // thousands of employees, is read once for all of it.
-    const kolvaro::Settings::OneRead oneRead(Ini.get());
+    // The whole start-up is one action: the settings file, which may hold
+    // thousands of employees, is read once for all of it. One that cannot be
+    // read starts the window as an empty one would, and the user is told.
+    kolvaro::SettingsSnapshot settings = Ini->Read();
+    if (settings.Unreadable()) {
+        TellLater(FromStd(kolvaro::FormatMessage(kolvaro::kUnreadableSettingsMessage, iniPath)));
+        settings = kolvaro::SettingsSnapshot(iniPath, std::string());
+    }
     try {
         SettingsOk = true;
-        ExportDirectory = Ini->ReadExportDirectory(ProgramDirectory);
-        LoadEmployeeList();
-        if (kolvaro::ExistsButUnreadable(iniPath)) {
-            TellLater(
-                FromStd(kolvaro::FormatMessage(kolvaro::kUnreadableSettingsMessage, iniPath)));
-        }
+        ExportDirectory = settings.ReadExportDirectory(ProgramDirectory);
+        LoadEmployeeList(settings);
         if (lstMitarbeiter->count() > 0) {
             SelectEntry(0);
-            lstMitarbeiterClick();
+            ShowEmployee(settings);
         }
         for (int column = 0; column < 6; ++column) {
             SetCell(Grid, 0, column,
@@ -522,7 +523,7 @@ void TMain::FormCreate() {
         return;
     }
 
-    const bool generation = IsGenerationMode();
+    const bool generation = IsGenerationMode(settings);
     ArrangeForMode(generation);
     if (!generation) {
         // Journal mode starts on the current month.
@@ -535,7 +536,7 @@ void TMain::FormCreate() {
             edJahr->setText(QString::number(year));
             UpDown->setPosition(year);
         }
-        cbxMonatChange();
+        ShowMonth(settings);
     }
     ShowControlsForMode(generation);
 }

@@ -211,30 +211,40 @@ class TMain : public QWidget {
     void lstMitarbeiterItemClicked(int row);
     void btnExportContextMenu(const QPoint& position);
     void UpDownChanged(int position);
-    void LoadEmployeeList();
+    // Every handler that needs the settings reads them once, at its start
+    // or from the write it makes, and hands that reading down to what it
+    // calls: no answer comes from an older state of the file than the
+    // handler's own reading, and none is kept for the next handler.
+    static bool IsGenerationMode(const kolvaro::SettingsSnapshot& settings);
+    void LoadEmployeeList(const kolvaro::SettingsSnapshot& settings);
+    // Fills the editor with the selected entry's employee and, in journal
+    // mode, shows that employee's month.
+    void ShowEmployee(const kolvaro::SettingsSnapshot& settings);
     void SelectEntry(int row);  // without running the list's handler
     void ArrangeForMode(bool generation);
     void ShowControlsForMode(bool generation);
     void SetEditorState(bool editing);
-    bool IsGenerationMode() const;
 
-    void PreparePeriod();
+    // Journal mode: the month and year chosen become the period shown.
+    void ShowMonth(const kolvaro::SettingsSnapshot& settings);
+    void PreparePeriod(const kolvaro::SettingsSnapshot& settings);
     // alignment: 0 left, 1 right, 2 centred
     void DrawCellText(QPainter& canvas, const QString& text, const QRect& rect, int alignment);
-    void GenerateBookings();
-    void LoadMonthFile();
-    void CalculateTotals();
+    void GenerateBookings(const kolvaro::SettingsSnapshot& settings);
+    void LoadMonthFile(const kolvaro::SettingsSnapshot& settings);
+    void CalculateTotals(const kolvaro::SettingsSnapshot& settings);
     // Journal mode: writes the change of one booking cell into the month file.
-    void StoreCellChange(int row, int column);
+    void StoreCellChange(const kolvaro::SettingsSnapshot& settings, int row, int column);
     // Shows a message box after the event being handled.
     void TellLater(const QString& message);
     // The unreadable month file the user was last told about.
     std::string unreadableMonthTold_;
-    void PrintJournal();
-    kolvaro::JournalInput JournalInputFromWindow() const;  // the page of the month shown
+    void PrintJournal(const kolvaro::SettingsSnapshot& settings);
+    // The page of the month shown.
+    kolvaro::JournalInput JournalInputFromWindow(const kolvaro::SettingsSnapshot& settings) const;
     void CreateMonthEndMenu();
     void btnDruckenContextMenu(const QPoint& position);
-    void ClearEditor();
+    void ClearEditor(const kolvaro::SettingsSnapshot& settings);
     void ClearBookings();  // the booking grid's day rows and the total caption
 
     std::string ProgramDirectory;
@@ -252,26 +262,28 @@ class TMain : public QWidget {
 
     // Period and grid
     void PickDate(QPushButton* button, QLineEdit* field);
-    void OpenCellEditor(const QString& text, int caret);
+    void OpenCellEditor(const kolvaro::SettingsSnapshot& settings, const QString& text, int caret);
     std::string CurrentMonthFileName() const;
     // The month shown, as the store of a change needs it.
     kolvaro::MonthGrid MonthGridOfWindow() const;
     // False, with a message, while the journal grid shows nobody's month:
     // whatever were typed there could not be stored.
-    bool GridTakesInput();
+    bool GridTakesInput(const kolvaro::SettingsSnapshot& settings);
     // Every change of a booking cell goes this one way: the text goes into
     // the cell, the totals are recomputed, and in journal mode the change is
     // written into the month's change log and then the month file, under the
     // folder lock (see bookings/month_change.h). Throws what storing throws;
     // the grid then keeps the text, as with any month file not written.
-    void ChangeCell(int row, int column, const QString& text);
+    void ChangeCell(const kolvaro::SettingsSnapshot& settings, int row, int column,
+                    const QString& text);
     // A change the user made, for undo, then stored.
-    void UserChangesCell(int row, int column, const QString& text);
+    void UserChangesCell(const kolvaro::SettingsSnapshot& settings, int row, int column,
+                         const QString& text);
     void pnZeitraumContextMenu(const QPoint& globalPosition);
     // Closes or reopens the month shown, after the question.
     void SetMonthClosed(bool closed);
     // Reads anew from the month's log whether it is closed and shows it.
-    void ReadMonthClosed();
+    void ReadMonthClosed(const kolvaro::SettingsSnapshot& settings);
     // Disables Export when the editor shows another employee than the one
     // the bookings were drawn for.
     void ForgetBookingsOfAnother();
@@ -305,11 +317,11 @@ class TMain : public QWidget {
         std::vector<kolvaro::LimitFinding> findings;
     };
     // The notes of the grid's day lines (rows 1 and below), with the state
-    // read anew from the settings file.
-    std::vector<DayNote> DayNotes() const;
+    // the settings name.
+    std::vector<DayNote> DayNotes(const kolvaro::SettingsSnapshot& settings) const;
     // Shows the notes: holiday lines red with their names as tooltips, the
     // "Tag" cells of days that break a limit marked, the rules as tooltips.
-    void ShowDayNotes();
+    void ShowDayNotes(const kolvaro::SettingsSnapshot& settings);
     void GridDatumContextMenu(const QPoint& globalPosition);
     void CreateHolidayMenu();
 

@@ -48,12 +48,13 @@ void TMain::btnBuchungenErzeugenClick() {
     // hands them over under this number.
     generatedNumber_ = Std(edNummer->text());
     btnExport->setEnabled(false);
-    GenerateBookings();
-    CalculateTotals();
+    const kolvaro::SettingsSnapshot settings = Ini->Read();
+    GenerateBookings(settings);
+    CalculateTotals(settings);
     btnExport->setEnabled(true);
 }
 
-void TMain::GenerateBookings() {
+void TMain::GenerateBookings(const kolvaro::SettingsSnapshot& settings) {
     // One seed per generation, from the calendar time in whole seconds: two
     // generations within the same second give the same bookings.
     const auto seconds = kolvaro::Now().utc.time_since_epoch().count();
@@ -67,7 +68,7 @@ void TMain::GenerateBookings() {
     // The public holidays of the state the settings name, read now; without
     // a state there are none.
     std::vector<bool> holidays;
-    const std::optional<std::string> state = Ini ? Ini->ReadFederalState() : std::nullopt;
+    const std::optional<std::string> state = settings.ReadFederalState();
     for (int row = 1; row <= days; ++row) {
         weekdays.push_back(Std(CellText(GridDatum, row, 0)));
         holidays.push_back(state &&
@@ -93,13 +94,13 @@ void TMain::GenerateBookings() {
         }
     }
     if (result.failure) {
-        ShowDayNotes();  // the totals that would show them are not computed
+        ShowDayNotes(settings);  // the totals that would show them are not computed
         throw kolvaro::Failure(*result.failure);
     }
 }
 
 void TMain::btnExportClick() {
-    if (IsGenerationMode()) {
+    if (IsGenerationMode(Ini->Read())) {
         std::vector<kolvaro::ExportRow> rows;
         for (int row = 1; row < Grid->rowCount(); ++row) {
             kolvaro::ExportRow exportRow;
@@ -142,7 +143,5 @@ void TMain::exportierennach1Click() {
     }
     // The folder is not checked here; a wrong one shows at the next export.
     ExportDirectory = kolvaro::ExportDirectoryFromEntry(Std(*entry));
-    if (Ini) {
-        Ini->WriteExportDirectory(ExportDirectory);
-    }
+    Ini->WriteExportDirectory(ExportDirectory);
 }

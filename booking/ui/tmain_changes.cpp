@@ -25,55 +25,59 @@ std::string Std(const QString& text) {
 
 }  // namespace
 
-void TMain::UserChangesCell(int row, int column, const QString& text) {
+void TMain::UserChangesCell(const kolvaro::SettingsSnapshot& settings, int row, int column,
+                            const QString& text) {
     // Recorded before storing: the grid shows the change whether or not it
     // could be stored, and undo takes back what the grid shows.
     history_.Record({row, column, Std(CellText(Grid, row, column)), Std(text)});
-    ChangeCell(row, column, text);
+    ChangeCell(settings, row, column, text);
 }
 
-void TMain::ChangeCell(int row, int column, const QString& text) {
+void TMain::ChangeCell(const kolvaro::SettingsSnapshot& settings, int row, int column,
+                       const QString& text) {
     SetCell(Grid, row, column, text);
-    CalculateTotals();
+    CalculateTotals(settings);
     try {
-        StoreCellChange(row, column);
+        StoreCellChange(settings, row, column);
     } catch (const kolvaro::Failure&) {
         // Another program may have closed the month meanwhile: then the
         // month is shown as it is stored, and closed.
-        if (!IsGenerationMode() && !monthNumber_.empty() &&
+        if (!IsGenerationMode(settings) && !monthNumber_.empty() &&
             kolvaro::ReadMonthState(kolvaro::ChangeLogName(CurrentMonthFileName())) ==
                 kolvaro::MonthState::Closed) {
-            LoadMonthFile();
+            LoadMonthFile(settings);
         }
         throw;
     }
 }
 
 void TMain::GridUndo() {
-    if (monthClosed_ || !GridTakesInput()) {
+    if (monthClosed_) {
         return;
     }
+    const kolvaro::SettingsSnapshot settings = Ini->Read();
     kolvaro::CellRestore restore;
-    if (history_.Undo(restore) && restore.row < Grid->rowCount()) {
-        ChangeCell(restore.row, restore.column, FromStd(restore.text));
+    if (GridTakesInput(settings) && history_.Undo(restore) && restore.row < Grid->rowCount()) {
+        ChangeCell(settings, restore.row, restore.column, FromStd(restore.text));
         Grid->setCurrentCell(restore.row, restore.column);
     }
 }
 
 void TMain::GridRedo() {
-    if (monthClosed_ || !GridTakesInput()) {
+    if (monthClosed_) {
         return;
     }
+    const kolvaro::SettingsSnapshot settings = Ini->Read();
     kolvaro::CellRestore restore;
-    if (history_.Redo(restore) && restore.row < Grid->rowCount()) {
-        ChangeCell(restore.row, restore.column, FromStd(restore.text));
+    if (GridTakesInput(settings) && history_.Redo(restore) && restore.row < Grid->rowCount()) {
+        ChangeCell(settings, restore.row, restore.column, FromStd(restore.text));
         Grid->setCurrentCell(restore.row, restore.column);
     }
 }
 
-void TMain::ReadMonthClosed() {
+void TMain::ReadMonthClosed(const kolvaro::SettingsSnapshot& settings) {
     monthClosed_ = false;
-    if (!monthNumber_.empty() && !IsGenerationMode()) {
+    if (!monthNumber_.empty() && !IsGenerationMode(settings)) {
         // A log that cannot be read does not tell; the month is shown open,
         // and a change is refused with the log's name when it is stored.
         monthClosed_ = kolvaro::ReadMonthState(kolvaro::ChangeLogName(CurrentMonthFileName())) ==
@@ -83,11 +87,12 @@ void TMain::ReadMonthClosed() {
 }
 
 void TMain::pnZeitraumContextMenu(const QPoint& globalPosition) {
-    if (IsGenerationMode()) {
+    const kolvaro::SettingsSnapshot settings = Ini->Read();
+    if (IsGenerationMode(settings)) {
         return;
     }
     // What the log says now: another program may have closed or reopened it.
-    ReadMonthClosed();
+    ReadMonthClosed(settings);
     const bool month = !monthNumber_.empty() && Grid->isEnabled();
     monatabschliessen1->setEnabled(month && !monthClosed_);
     monatwiederoeffnen1->setEnabled(month && monthClosed_);
@@ -103,7 +108,11 @@ void TMain::monatwiederoeffnen1Click() {
 }
 
 void TMain::SetMonthClosed(bool closed) {
-    if (monthNumber_.empty() || IsGenerationMode()) {
+    if (monthNumber_.empty()) {
+        return;
+    }
+    const kolvaro::SettingsSnapshot settings = Ini->Read();
+    if (IsGenerationMode(settings)) {
         return;
     }
     const QString month = cbxMonat->currentText() + QStringLiteral(" ") + edJahr->text();
@@ -126,11 +135,11 @@ void TMain::SetMonthClosed(bool closed) {
         kolvaro::SetMonthClosed(CurrentMonthFileName(), MonthGridOfWindow(), closed,
                                 kolvaro::ChangeLogTime(kolvaro::Now()), kolvaro::LoginName());
     } catch (const std::exception&) {
-        ReadMonthClosed();
+        ReadMonthClosed(settings);
         throw;
     }
     // Closed or opened by this program or, meanwhile, by another: the
     // month now shows what the log says, and what was undoable is no more.
     history_.Reset();
-    ReadMonthClosed();
+    ReadMonthClosed(settings);
 }

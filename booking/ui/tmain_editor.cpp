@@ -47,8 +47,8 @@ void TMain::SetEditorState(bool editing) {
     }
 }
 
-void TMain::LoadEmployeeList() {
-    kolvaro::EmployeeEntries entries = Ini->LoadEmployeeList();
+void TMain::LoadEmployeeList(const kolvaro::SettingsSnapshot& settings) {
+    kolvaro::EmployeeEntries entries = settings.LoadEmployeeList();
     // A button that loses its enabled state may hand the focus to the list,
     // which then picks an entry of its own; the caller decides what is selected.
     const QSignalBlocker blocker(lstMitarbeiter);
@@ -72,7 +72,7 @@ void TMain::SelectEntry(int row) {
     lstMitarbeiter->setCurrentRow(row);
 }
 
-void TMain::ClearEditor() {
+void TMain::ClearEditor(const kolvaro::SettingsSnapshot& settings) {
     editorNumber_.clear();
     edNummer->setText(QString());
     edName->setText(QString());
@@ -83,21 +83,25 @@ void TMain::ClearEditor() {
         field->setText(QStringLiteral("00:00"));
     }
     unshownTimeBounds_ = {};
-    if (!IsGenerationMode()) {
+    if (!IsGenerationMode(settings)) {
         // The grid is emptied: it shows nobody's month until one is loaded.
         monthNumber_.clear();
         ClearBookings();
-        ReadMonthClosed();
+        ReadMonthClosed(settings);
     }
 }
 
 void TMain::lstMitarbeiterClick() {
-    const kolvaro::Settings::OneRead oneRead(Ini.get());  // one click, one read of the file
-    ClearEditor();
+    ShowEmployee(Ini->Read());
+}
+
+void TMain::ShowEmployee(const kolvaro::SettingsSnapshot& settings) {
+    ClearEditor(settings);
     // After saving a number the list never shows (0000) nothing is selected;
     // the editor then stays empty.
     if (const auto entry = CurrentEntry()) {
-        const kolvaro::EmployeeRecord record = Ini->ReadEmployee(kolvaro::NumberOfEntry(*entry));
+        const kolvaro::EmployeeRecord record =
+            settings.ReadEmployee(kolvaro::NumberOfEntry(*entry));
         edNummer->setText(QString::fromStdString(record.number));
         edName->setText(QString::fromStdString(record.name));
         const auto boxes = DayBoxes(*this);
@@ -116,12 +120,12 @@ void TMain::lstMitarbeiterClick() {
         }
         editorNumber_ = record.number;
     }
-    if (IsGenerationMode()) {
+    if (IsGenerationMode(settings)) {
         ForgetBookingsOfAnother();
         history_.Reset();  // another employee
     } else {
         monthNumber_ = editorNumber_;
-        LoadMonthFile();
+        LoadMonthFile(settings);
     }
 }
 
@@ -142,12 +146,12 @@ void TMain::lstMitarbeiterItemClicked(int row) {
 }
 
 void TMain::btnNeuClick() {
-    const kolvaro::Settings::OneRead oneRead(Ini.get());  // one click, one read of the file
-    if (const std::optional<std::string> number = Ini->FindFreeNumber()) {
-        ClearEditor();
+    const kolvaro::SettingsSnapshot settings = Ini->Read();
+    if (const std::optional<std::string> number = settings.FindFreeNumber()) {
+        ClearEditor(settings);
         edNummer->setText(QString::fromStdString(*number));
         edName->setFocus(Qt::OtherFocusReason);
-        if (IsGenerationMode()) {
+        if (IsGenerationMode(settings)) {
             ForgetBookingsOfAnother();
         }
     }
@@ -155,7 +159,6 @@ void TMain::btnNeuClick() {
 }
 
 void TMain::btnSpeichernClick() {
-    const kolvaro::Settings::OneRead oneRead(Ini.get());  // one click, one read of the file
     // A click can reach the button before the refused field has taken the
     // focus back; an incomplete time is never saved.
     for (MaskedEdit* field : TimeFields(*this)) {
@@ -177,7 +180,7 @@ void TMain::btnSpeichernClick() {
     if (number != editorNumber_) {
         // A new employee, or a new number for this one: another employee's
         // record under that number would be replaced.
-        const kolvaro::EmployeeRecord holder = Ini->ReadEmployee(number);
+        const kolvaro::EmployeeRecord holder = Ini->Read().ReadEmployee(number);
         if (!holder.number.empty()) {
             const QString question = QStringLiteral("Die Nummer ") +
                                      QString::fromStdString(number) +
@@ -208,10 +211,12 @@ void TMain::btnSpeichernClick() {
         }
     }
     // A failure (a name the file cannot hold, a file that cannot be written)
-    // leaves the fields and the editing state as they are.
-    Ini->WriteEmployee(record);
+    // leaves the fields and the editing state as they are. What follows is
+    // answered from the bytes written, with whatever another program had
+    // changed before.
+    const kolvaro::SettingsSnapshot settings = Ini->WriteEmployee(record);
 
-    LoadEmployeeList();
+    LoadEmployeeList(settings);
     int row = -1;
     const kolvaro::EmployeeEntries& entries = lstMitarbeiter->Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -221,12 +226,12 @@ void TMain::btnSpeichernClick() {
         }
     }
     SelectEntry(row);
-    lstMitarbeiterClick();
+    ShowEmployee(settings);
     SetEditorState(false);
 
     // The windows are the generation's; a pattern that lets it book days
     // against the Working Hours Act is said, not refused.
-    if (IsGenerationMode()) {
+    if (IsGenerationMode(settings)) {
         const auto& t = record.times;
         const std::string warning = kolvaro::WindowWarning(
             {kolvaro::BookingWindow{t[0], t[1]}, kolvaro::BookingWindow{t[2], t[3]},
@@ -253,13 +258,12 @@ void TMain::btnLoeschenClick() {
     if (!CurrentDialogs().AskYesNo(this, QStringLiteral("Achtung"), question, DefaultAnswer::Yes)) {
         return;
     }
-    const kolvaro::Settings::OneRead oneRead(Ini.get());  // one click, one read of the file
-    Ini->DeleteEmployee(edNummer->text().toStdString());
-    ClearEditor();
-    LoadEmployeeList();
+    const kolvaro::SettingsSnapshot settings = Ini->DeleteEmployee(edNummer->text().toStdString());
+    ClearEditor(settings);
+    LoadEmployeeList(settings);
     if (lstMitarbeiter->count() > 0) {
         SelectEntry(0);
-        lstMitarbeiterClick();
+        ShowEmployee(settings);
     }
 }
 

@@ -37,7 +37,7 @@ void TMain::CreateHolidayMenu() {
 
 void TMain::GridDatumContextMenu(const QPoint& globalPosition) {
     // The menu shows the state as the file names it now.
-    const std::optional<std::string> state = Ini ? Ini->ReadFederalState() : std::nullopt;
+    const std::optional<std::string> state = Ini->Read().ReadFederalState();
     const QString code = state ? FromStd(*state) : QString();
     for (QAction* action : PopupFeiertage->findChildren<QAction*>()) {
         if (action->isCheckable()) {
@@ -48,25 +48,18 @@ void TMain::GridDatumContextMenu(const QPoint& globalPosition) {
 }
 
 void TMain::FeiertageClick(const QString& code) {
-    if (!Ini) {
-        return;
-    }
     std::optional<std::string> state;
     if (!code.isEmpty()) {
         state = code.toStdString();
     }
     // A file that cannot be written is reported, and the grid keeps showing
     // what the file still says.
-    Ini->WriteFederalState(state);
-    ShowDayNotes();
+    ShowDayNotes(Ini->WriteFederalState(state));
 }
 
-std::vector<TMain::DayNote> TMain::DayNotes() const {
+std::vector<TMain::DayNote> TMain::DayNotes(const kolvaro::SettingsSnapshot& settings) const {
     const int rows = std::min(Grid->rowCount(), GridDatum->rowCount());
-    std::optional<std::string> state;
-    if (Ini) {
-        state = Ini->ReadFederalState();
-    }
+    const std::optional<std::string> state = settings.ReadFederalState();
     std::vector<DayNote> notes;
     std::vector<kolvaro::LimitDay> days;
     for (int row = 1; row < rows; ++row) {
@@ -89,7 +82,7 @@ std::vector<TMain::DayNote> TMain::DayNotes() const {
     kolvaro::LimitSurroundings around;
     if (rows > 1) {
         const std::string first = CellText(GridDatum, 1, 1).toStdString();
-        if (!IsGenerationMode() && !monthNumber_.empty()) {
+        if (!IsGenerationMode(settings) && !monthNumber_.empty()) {
             around.before = kolvaro::ReadLimitDaysBefore(ProgramDirectory, monthNumber_, first);
         }
         if (state) {
@@ -122,8 +115,8 @@ QTableWidgetItem* ItemAt(QTableWidget* grid, int row, int column) {
 
 }  // namespace
 
-void TMain::ShowDayNotes() {
-    const std::vector<DayNote> notes = DayNotes();
+void TMain::ShowDayNotes(const kolvaro::SettingsSnapshot& settings) {
+    const std::vector<DayNote> notes = DayNotes(settings);
     for (int row = 1; row < GridDatum->rowCount(); ++row) {
         const std::size_t i = static_cast<std::size_t>(row - 1);
         const QString holiday = i < notes.size() ? FromStd(notes[i].holiday) : QString();

@@ -70,7 +70,7 @@ void TMain::alsPDFspeichern1Click() {
         return;
     }
 
-    WriteJournalPdf(*chosen, JournalInputFromWindow(),
+    WriteJournalPdf(*chosen, JournalInputFromWindow(Ini->Read()),
                     QStringLiteral("Kolvaro ") + FromStd(*entry));
 }
 
@@ -89,21 +89,22 @@ void TMain::alleMitarbeiter1Click() {
         return;
     }
 
+    const kolvaro::SettingsSnapshot settings = Ini->Read();
     MonthEndJob job;
     job.programDirectory = ProgramDirectory;
     job.endDate = edDatumBis->text().toStdString();
     const kolvaro::EmployeeEntries& entries = lstMitarbeiter->Entries();
-    job.entries.assign(entries.begin(), entries.end());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        job.entries.emplace_back(entries[i]);
+    }
     // Period, headings, days and the print stamp as the window shows them;
     // the bookings come from each employee's own month file.
-    job.frame = JournalInputFromWindow();
+    job.frame = JournalInputFromWindow(settings);
     for (kolvaro::JournalLine& line : job.frame.lines) {
         line.booking = kolvaro::BookingDay{};
         line.remarks.clear();
     }
-    if (Ini) {
-        job.federalState = Ini->ReadFederalState().value_or(std::string());
-    }
+    job.federalState = settings.ReadFederalState().value_or(std::string());
 
     const int count = static_cast<int>(job.entries.size());
     QProgressDialog progress(this);

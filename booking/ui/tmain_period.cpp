@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 
@@ -79,8 +80,8 @@ kolvaro::MonthGrid TMain::MonthGridOfWindow() const {
     return month;
 }
 
-bool TMain::GridTakesInput() {
-    if (!monthNumber_.empty() || IsGenerationMode()) {
+bool TMain::GridTakesInput(const kolvaro::SettingsSnapshot& settings) {
+    if (!monthNumber_.empty() || IsGenerationMode(settings)) {
         return true;
     }
     CurrentDialogs().ShowMessage(
@@ -113,22 +114,27 @@ void TMain::btnBisClick() {
 }
 
 void TMain::edDatumVonChange() {
-    PreparePeriod();
+    PreparePeriod(Ini->Read());
 }
 
 void TMain::cbxMonatChange() {
-    // Both dates change, and each change prepares the period: one read of the
-    // settings file serves both.
-    const kolvaro::Settings::OneRead oneRead(Ini.get());
-    const kolvaro::MonthPeriod period =
-        kolvaro::MonthDates(cbxMonat->currentIndex() + 1, edJahr->text().toStdString());
-    // The end first: the mixed period in between is never valid and passes
-    // without a message.
-    edDatumBis->setText(FromStd(period.end));
-    edDatumVon->setText(FromStd(period.start));
+    ShowMonth(Ini->Read());
 }
 
-void TMain::PreparePeriod() {
+void TMain::ShowMonth(const kolvaro::SettingsSnapshot& settings) {
+    const kolvaro::MonthPeriod period =
+        kolvaro::MonthDates(cbxMonat->currentIndex() + 1, edJahr->text().toStdString());
+    // Both dates change, and the period is prepared once, for both.
+    {
+        const QSignalBlocker blockEnd(edDatumBis);
+        const QSignalBlocker blockStart(edDatumVon);
+        edDatumBis->setText(FromStd(period.end));
+        edDatumVon->setText(FromStd(period.start));
+    }
+    PreparePeriod(settings);
+}
+
+void TMain::PreparePeriod(const kolvaro::SettingsSnapshot& settings) {
     // A time still being typed belongs to the period that is going away; it
     // must not land on the same cell of the new one. (The year arrows change
     // the period without taking the focus from the editor.)
@@ -145,7 +151,7 @@ void TMain::PreparePeriod() {
 
     const kolvaro::PeriodCheck period =
         kolvaro::CheckPeriod(edDatumVon->text().toStdString(), edDatumBis->text().toStdString());
-    const bool generation = IsGenerationMode();
+    const bool generation = IsGenerationMode(settings);
     switch (period.outcome) {
         case kolvaro::PeriodOutcome::Unreadable:
             break;
@@ -178,9 +184,9 @@ void TMain::PreparePeriod() {
         }
     }
     if (!generation) {
-        LoadMonthFile();
+        LoadMonthFile(settings);
     }
-    ShowDayNotes();
+    ShowDayNotes(settings);
 }
 
 void TMain::GridDrawCell(QPainter& canvas, int col, int row, const QRect& rect, bool selected) {
@@ -257,10 +263,12 @@ void TMain::DrawCellText(QPainter& canvas, const QString& text, const QRect& rec
     canvas.drawText(at.x, at.y + metrics.ascent(), shown);
 }
 
-void TMain::OpenCellEditor(const QString& text, int caret) {
+void TMain::OpenCellEditor(const kolvaro::SettingsSnapshot& settings, const QString& text,
+                           int caret) {
     const int column = Grid->currentColumn();
     const int row = Grid->currentRow();
-    if (!kolvaro::IsEditableColumn(column) || row < 1 || monthClosed_ || !GridTakesInput()) {
+    if (!kolvaro::IsEditableColumn(column) || row < 1 || monthClosed_ ||
+        !GridTakesInput(settings)) {
         return;
     }
     editRow_ = row;
@@ -278,7 +286,7 @@ void TMain::OpenCellEditor(const QString& text, int caret) {
 }
 
 void TMain::GridDblClick() {
-    OpenCellEditor(CellText(Grid, Grid->currentRow(), Grid->currentColumn()), 0);
+    OpenCellEditor(Ini->Read(), CellText(Grid, Grid->currentRow(), Grid->currentColumn()), 0);
 }
 
 void TMain::GridKeyPress(QChar key) {
@@ -286,7 +294,7 @@ void TMain::GridKeyPress(QChar key) {
     if (!key.isDigit() || key.unicode() > 127) {
         return;
     }
-    OpenCellEditor(QString(key) + QStringLiteral(" :  "), 1);
+    OpenCellEditor(Ini->Read(), QString(key) + QStringLiteral(" :  "), 1);
 }
 
 void TMain::GridKeyUp(int key) {
@@ -295,11 +303,15 @@ void TMain::GridKeyUp(int key) {
     }
     const int column = Grid->currentColumn();
     const int row = Grid->currentRow();
-    if (!kolvaro::IsEditableColumn(column) || row < 1 || monthClosed_ || !GridTakesInput()) {
+    if (!kolvaro::IsEditableColumn(column) || row < 1 || monthClosed_) {
+        return;
+    }
+    const kolvaro::SettingsSnapshot settings = Ini->Read();
+    if (!GridTakesInput(settings)) {
         return;
     }
     // A month file that cannot be written is reported here.
-    UserChangesCell(row, column, QString());
+    UserChangesCell(settings, row, column, QString());
 }
 
 void TMain::meGridEditKeyUp(int key) {
@@ -328,7 +340,7 @@ void TMain::meGridEditExit() {
     if (const auto time = kolvaro::AcceptEditedTime(meGridEdit->text().toStdString())) {
         if (row < Grid->rowCount()) {
             try {
-                UserChangesCell(row, column, FromStd(*time));
+                UserChangesCell(Ini->Read(), row, column, FromStd(*time));
             } catch (const std::exception& failure) {
                 // The grid keeps showing the time, but the user must know that
                 // it is not stored. Reported once the editor has closed: a box
@@ -348,12 +360,12 @@ void TMain::meGridEditExit() {
     meGridEdit->hide();
 }
 
-void TMain::LoadMonthFile() {
+void TMain::LoadMonthFile(const kolvaro::SettingsSnapshot& settings) {
     try {
         MonthLines.clear();
         // Another month or another employee: a new history.
         history_.Reset();
-        ReadMonthClosed();
+        ReadMonthClosed(settings);
         if (monthNumber_.empty()) {
             return;  // nobody's month
         }
@@ -401,7 +413,7 @@ void TMain::LoadMonthFile() {
     }
 }
 
-void TMain::CalculateTotals() {
+void TMain::CalculateTotals(const kolvaro::SettingsSnapshot& settings) {
     const int rows = std::min(Grid->rowCount(), GridDatum->rowCount());
     std::vector<kolvaro::BookingDay> days = BookingRows(Grid, 1, rows);
     const std::string caption = kolvaro::ComputeTotals(days);
@@ -411,11 +423,11 @@ void TMain::CalculateTotals() {
         SetCell(Grid, row, 5, FromStd(day.cells[5]));
     }
     lbStunden->setText(FromStd(caption));
-    ShowDayNotes();
+    ShowDayNotes(settings);
 }
 
-void TMain::StoreCellChange(int row, int column) {
-    if (IsGenerationMode()) {
+void TMain::StoreCellChange(const kolvaro::SettingsSnapshot& settings, int row, int column) {
+    if (IsGenerationMode(settings)) {
         return;  // the drawn bookings are handed over by the export alone
     }
     if (monthNumber_.empty()) {
@@ -450,7 +462,7 @@ void TMain::StoreCellChange(int row, int column) {
     // The notes of the grid as it was were shown by the totals already; the
     // other program's days may break limits too.
     if (otherTimes) {
-        ShowDayNotes();
+        ShowDayNotes(settings);
     }
     if (saved.originalCopy) {
         // Told once the editor has closed, as a failure would be.

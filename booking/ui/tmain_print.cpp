@@ -38,18 +38,19 @@ void TMain::btnDruckenClick() {
         throw kolvaro::Failure(std::string(kolvaro::kListIndexMessage));
     }
     JournalPrinter()->setDocName(QStringLiteral("Kolvaro ") + FromStd(*entry));
-    PrintJournal();
+    PrintJournal(Ini->Read());
 }
 
-void TMain::PrintJournal() {
+void TMain::PrintJournal(const kolvaro::SettingsSnapshot& settings) {
     QPrinter& printer = *JournalPrinter();
     QPainter painter;
     BeginJournalDocument(painter, printer);
-    DrawJournalPage(painter, printer, JournalInputFromWindow());
+    DrawJournalPage(painter, printer, JournalInputFromWindow(settings));
     EndJournalDocument(painter, printer);
 }
 
-kolvaro::JournalInput TMain::JournalInputFromWindow() const {
+kolvaro::JournalInput TMain::JournalInputFromWindow(
+    const kolvaro::SettingsSnapshot& settings) const {
     kolvaro::JournalInput input;
     input.dateFrom = edDatumVon->text().toStdString();
     input.dateTo = edDatumBis->text().toStdString();
@@ -63,7 +64,7 @@ kolvaro::JournalInput TMain::JournalInputFromWindow() const {
     }
     // The remarks column: each day's holiday and the limits it breaks, with
     // the state as the settings name it now.
-    const std::vector<DayNote> notes = DayNotes();
+    const std::vector<DayNote> notes = DayNotes(settings);
     for (int row = 1; row < Grid->rowCount(); ++row) {
         kolvaro::JournalLine line;
         if (const std::size_t i = static_cast<std::size_t>(row - 1); i < notes.size()) {

@@ -72,11 +72,6 @@ TEST(WriteFileDurably, ReadWholeFileTellsMissingFromUnreadable) {
         const FileRead read = ReadWholeFile(c.path);
         EXPECT_EQ(read.outcome, c.outcome);
         EXPECT_EQ(read.bytes, c.bytes);
-        // Into memory that held more before, with room to spare: the same
-        // bytes, and nothing of what was there.
-        const FileRead reused = ReadWholeFile(c.path, 100, std::string(5000, 's'));
-        EXPECT_EQ(reused.outcome, c.outcome);
-        EXPECT_EQ(reused.bytes, c.bytes);
         EXPECT_FALSE(ExistsButUnreadable(c.path));  // each can be opened, or is not there
     }
 }
@@ -164,7 +159,7 @@ TEST(WriteFileDurably, ASettingsWriteThatFailsIsReportedWithThePath) {
     const std::string before = "[0001]\r\nNummer=0001\r\nName=Alt\r\n";
     PutFile(path, before);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    Settings settings(path);
+    const Settings settings(path);
     EmployeeRecord record;
     record.number = "0001";
     record.name = "Neu";

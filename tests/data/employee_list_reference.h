@@ -1,13 +1,12 @@
 #pragma once
 
-// The employee list as the document reader gives it: every section that
-// counts, looked up by its name key by key. The list read in one pass over
-// the bytes must say exactly the same for any file; the fuzz target and the
-// table of tricky files both hold it to that.
+// The employee list as the settings file's own rule has it: every number from
+// 0001 to 9999 asked for in turn, key by key, of the document of the file.
+// The list read in one pass over the bytes must say exactly the same for any
+// file; the fuzz target and the table of tricky files both hold it to that.
 
-#include <algorithm>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "data/profile_file.h"
@@ -16,34 +15,44 @@
 
 namespace kolvaro::reference {
 
+struct EmployeeList {
+    std::vector<std::string> entries;
+    std::optional<std::string> freeNumber;
+};
+
 inline EmployeeList EmployeeListOf(const ProfileDocument& document) {
-    std::vector<std::pair<int, std::string>> found;
-    std::vector<bool> used(10000, false);
-    for (const ProfileDocument::SectionEntry& section : document.Sections()) {
-        const std::string name(section.name);
-        if (name.size() != 4 ||
-            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            continue;
+    // Only a run of exactly four digits in the bytes can name a section (the
+    // name is what stands between the brackets, blanks trimmed); asking for
+    // every other number as well would make the fuzz target slow.
+    const std::string bytes = document.Bytes();
+    std::vector<bool> named(10000, false);
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = at;
+        while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') {
+            ++end;
         }
-        const int i = std::stoi(name);
-        const std::optional<std::string> number = document.Value(name, "Nummer");
-        if (i == 0 || !number || number->empty()) {
-            continue;
+        if (end - at == 4) {
+            named[static_cast<std::size_t>(std::stoi(bytes.substr(at, 4)))] = true;
         }
-        used[static_cast<std::size_t>(i)] = true;
-        found.emplace_back(i, ListEntry(*number, document.ReadString(name, "Name", "")));
+        at = end == at ? at + 1 : end;
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     EmployeeList list;
-    for (auto& [i, entry] : found) {
-        list.entries.push_back(std::move(entry));
-    }
     for (int i = 1; i <= 9999; ++i) {
-        if (!used[static_cast<std::size_t>(i)]) {
-            list.freeNumber = ZeroPad(i, 4);
-            break;
+        if (!named[static_cast<std::size_t>(i)]) {
+            if (!list.freeNumber) {
+                list.freeNumber = ZeroPad(i, 4);
+            }
+            continue;
         }
+        const std::string section = ZeroPad(i, 4);
+        const std::string nummer = document.ReadString(section, "Nummer", "");
+        if (nummer.empty()) {
+            if (!list.freeNumber) {
+                list.freeNumber = section;
+            }
+            continue;
+        }
+        list.entries.push_back(ListEntry(nummer, document.ReadString(section, "Name", "")));
     }
     return list;
 }

@@ -5,14 +5,9 @@
 #include <string>
 
 #include "data/failure.h"
-#include "temp_folder.h"
 
 namespace kolvaro {
 namespace {
-
-using testing::FileBytes;
-using testing::PutFile;
-using testing::TempFolder;
 
 TEST(ProfileDocument, ReadsWhatTheFileHolds) {
     const ProfileDocument doc(
@@ -51,8 +46,6 @@ TEST(ProfileDocument, ReadsWhatTheFileHolds) {
     for (const auto& c : cases) {
         EXPECT_EQ(doc.Value(c.section, c.key), c.value) << c.section << "/" << c.key;
     }
-    EXPECT_TRUE(doc.HasSection("export"));
-    EXPECT_FALSE(doc.HasSection("Mitarbeiter"));
 }
 
 TEST(ProfileDocument, ReadBool) {
@@ -93,7 +86,7 @@ TEST(ProfileDocument, WritingKeepsWhatItDoesNotKnowAndAppendsWhatIsNew) {
     doc.WriteString("global", "NeuerSchluessel", "neu");
     doc.WriteString("0003", "NUMMER", "0003");
     doc.WriteString("0003", "Name", "Weiß");
-    doc.WriteBool("0003", "Mo", true);
+    doc.WriteString("0003", "Mo", "1");
     doc.WriteString("Export", "Pfad", "/a/b/");
     EXPECT_EQ(doc.Bytes(),
               "; Kommentar\r\n"
@@ -126,7 +119,7 @@ TEST(ProfileDocument, ALineBreakInAValueBecomesABlank) {
     ProfileDocument doc;
     doc.WriteString("0001", "Name", "Meier\r\n[Global]\nAutoBuchung=1\rx");
     EXPECT_EQ(doc.Bytes(), "[0001]\r\nName=Meier [Global] AutoBuchung=1 x\r\n");
-    EXPECT_FALSE(ProfileDocument(doc.Bytes()).HasSection("Global"));
+    EXPECT_FALSE(ProfileDocument(doc.Bytes()).Value("Global", "AutoBuchung"));
 }
 
 TEST(ProfileDocument, RefusesTextThatTheFileCannotHoldAndChangesNothing) {
@@ -313,7 +306,7 @@ TEST(ProfileDocument, WritingIntoOneSectionGivesTheBytesOfTheWholeDocument) {
         {"Nummer", "0001"}, {"name", "J\xC3\xBCrgen"}, {"Mo", "1"}, {"Neu", " \"q\" "}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ProfileDocument whole = ProfileDocument::Adopt(c.bytes, "velmora.ini");
+        ProfileDocument whole(c.bytes, "velmora.ini");
         for (const auto& pair : values) {
             whole.WriteString(c.section, pair.key, pair.value);
         }
@@ -354,7 +347,6 @@ TEST(ProfileDocument, OneSectionAnswersAsTheWholeFile) {
     for (const char* section : {"0001", "0002", "0003", " 0002", "\xC3\x84rger", "[0001]"}) {
         SCOPED_TRACE(section);
         const ProfileDocument alone = ProfileDocument::OfSection(bytes, section, "velmora.ini");
-        EXPECT_EQ(alone.HasSection(section), whole.HasSection(section));
         for (const char* key : {"Name", "NAME", "Nummer", "Mo"}) {
             EXPECT_EQ(alone.Value(section, key), whole.Value(section, key)) << key;
         }
@@ -362,80 +354,6 @@ TEST(ProfileDocument, OneSectionAnswersAsTheWholeFile) {
     const std::string marked = "\xEF\xBB\xBF[0001]\r\nName=J\xC3\xBCrgen\r\n";
     EXPECT_EQ(ProfileDocument::OfSection(marked, "0001", "velmora.ini").Value("0001", "Name"),
               "J\xC3\xBCrgen");
-}
-
-TEST(ProfileFile, ReadsTheFileAnewAtEveryCall) {
-    TempFolder folder;
-    ProfileFile file(folder.File("velmora.ini"));
-    EXPECT_EQ(file.ReadString("Global", "AutoBuchung", "leer"), "leer");  // no file yet
-    PutFile(file.Path(), "[Global]\r\nAutoBuchung=1\r\n");
-    EXPECT_TRUE(file.ReadBool("Global", "AutoBuchung", false));
-    PutFile(file.Path(), "[Global]\r\nAutoBuchung=0\r\n");
-    EXPECT_FALSE(file.ReadBool("Global", "AutoBuchung", true));
-}
-
-// Reading only as far as [Global] goes must answer every [Global] question as
-// reading the whole file does, wherever the section lies and however the file
-// is cut into the pieces it is read in.
-TEST(ProfileFile, ReadingUpToTheEndOfASectionAnswersAsTheWholeFile) {
-    const std::string employees = [] {
-        std::string text;
-        for (int i = 1000; i < 9000; ++i) {
-            text += "[" + std::to_string(i) + "]\r\nNummer=" + std::to_string(i) + "\r\n";
-        }
-        return text;  // about 150 KB: read in several pieces
-    }();
-    const struct {
-        const char* what;
-        std::string bytes;
-        const char* mode;   // AutoBuchung as the whole file gives it
-        const char* state;  // Bundesland
-    } cases[] = {
-        {"first", "[Global]\r\nAutoBuchung=1\r\nBundesland=BY\r\n" + employees, "1", "BY"},
-        {"last, after many", employees + "[global]\r\nAutoBuchung=1\r\nBundesland=HH\r\n", "1",
-         "HH"},
-        {"twice: the first counts",
-         "[Global]\r\nAutoBuchung=0\r\n" + employees +
-             "[Global]\r\nAutoBuchung=1\r\nBundesland=BE\r\n",
-         "0", ""},
-        {"missing", employees, "", ""},
-        {"byte-order mark, bare CR", "\xEF\xBB\xBF[Global]\rAutoBuchung=1\r[Export]\rPfad=/x/\r",
-         "1", ""},
-        {"a key after the first piece",
-         "[Global]\r\n;" + std::string(6000, 'x') + "\r\nAutoBuchung=1\r\n" + employees, "1", ""},
-        {"a header after the first piece",
-         "[Global]\r\nAutoBuchung=1\r\n;" + std::string(4083, 'x') + "\r\n[Export]\r\n", "1", ""},
-        {"no line end at the end", "[Global]\r\nAutoBuchung=1", "1", ""},
-        {"empty", "", "", ""},
-    };
-    TempFolder folder;
-    const ProfileFile file(folder.File("velmora.ini"));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        PutFile(file.Path(), c.bytes);
-        const ProfileDocument whole = file.Load();
-        const ProfileDocument start = file.LoadUntilEndOf("Global");
-        EXPECT_EQ(whole.ReadString("Global", "AutoBuchung", ""), c.mode);
-        EXPECT_EQ(start.ReadString("Global", "AutoBuchung", ""), c.mode);
-        EXPECT_EQ(start.ReadString("Global", "Bundesland", ""), c.state);
-    }
-    // A missing file answers as an empty one.
-    EXPECT_EQ(ProfileFile(folder.File("none.ini"))
-                  .LoadUntilEndOf("Global")
-                  .ReadString("Global", "AutoBuchung", "leer"),
-              "leer");
-}
-
-TEST(ProfileFile, WriteCreatesTheFileAndEraseOfNothingWritesNothing) {
-    TempFolder folder;
-    ProfileFile file(folder.File("velmora.ini"));
-    file.EraseSection("0001");
-    EXPECT_EQ(folder.EntryCount(), 0u);
-    file.WriteString("Export", "Pfad", "/home/jürgen/");
-    EXPECT_EQ(FileBytes(file.Path()), "[Export]\r\nPfad=/home/j\xfcrgen/\r\n");
-    file.WriteBool("Export", "Pfad", true);
-    file.EraseSection("EXPORT");
-    EXPECT_EQ(FileBytes(file.Path()), "");
 }
 
 }  // namespace

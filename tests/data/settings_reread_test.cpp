@@ -1,6 +1,6 @@
 // The settings file may be edited by hand while the program runs: every
-// operation must see the file as it is then, however it was changed. Within
-// one operation (a Settings::OneRead) the file is read once.
+// reading must see the file as it is then, however it was changed; what one
+// reading found never changes, and a write keeps what was changed by hand.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 namespace kolvaro {
 namespace {
 
+using testing::FileBytes;
 using testing::PutFile;
 using testing::TempFolder;
 
@@ -66,56 +67,56 @@ TEST(SettingsReread, AChangeBetweenTwoReadsIsSeen) {
         const std::string path = folder.File("velmora.ini");
         PutFile(path, kBefore);
         const Settings settings(path);
-        ASSERT_EQ(settings.LoadEmployeeList(), std::vector<std::string>{"0001        Meier"});
-        ASSERT_EQ(settings.FindFreeNumber(), "0002");
+        ASSERT_EQ(settings.Read().LoadEmployeeList(),
+                  std::vector<std::string>{"0001        Meier"});
+        ASSERT_EQ(settings.Read().FindFreeNumber(), "0002");
 
         c.change(path, folder.File(""));
-        const EmployeeEntries list = settings.LoadEmployeeList();
-        EXPECT_EQ(std::find(list.begin(), list.end(), "0001        Meier"), list.end());
-        EXPECT_EQ(settings.ReadEmployee("0001").name, "");
-        EXPECT_EQ(settings.FindFreeNumber(), "0001");
+        const SettingsSnapshot now = settings.Read();
+        const EmployeeEntries list = now.LoadEmployeeList();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            EXPECT_NE(list[i], "0001        Meier");
+        }
+        EXPECT_EQ(now.ReadEmployee("0001").name, "");
+        EXPECT_EQ(now.FindFreeNumber(), "0001");
     }
 }
 
-// Inside a OneRead a change by hand is seen by the next operation only; a
-// write still starts from the file as it is, so it keeps that change.
-TEST(SettingsReread, OneOperationReadsTheFileOnce) {
+// One user action answers every question from its one reading; a write in
+// it starts from the file as it is then, so it keeps a change by hand, and
+// what it wrote answers what follows.
+TEST(SettingsReread, AReadingKeepsItsAnswersAndAWriteKeepsAChangeByHand) {
     TempFolder folder;
     const std::string path = folder.File("velmora.ini");
     PutFile(path, kBefore + "[Global]\r\nAutoBuchung=0\r\n");
-    Settings settings(path);
-    {
-        const Settings::OneRead operation(&settings);
-        EXPECT_EQ(settings.ReadMode(), Mode::Journal);
-        PutFile(path, kBefore + "[Global]\r\nAutoBuchung=1\r\n" + kAfter);
-        EXPECT_EQ(settings.ReadMode(), Mode::Journal);
-        EXPECT_EQ(settings.LoadEmployeeList(), std::vector<std::string>{"0001        Meier"});
-        {
-            const Settings::OneRead inner(&settings);  // changes nothing
-            EXPECT_EQ(settings.FindFreeNumber(), "0002");
-        }
-        EXPECT_EQ(settings.ReadEmployee("0002").name, "");
+    const Settings settings(path);
+    const SettingsSnapshot action = settings.Read();
+    EXPECT_EQ(action.ReadMode(), Mode::Journal);
+    PutFile(path, kBefore + "[Global]\r\nAutoBuchung=1\r\n" + kAfter);
+    EXPECT_EQ(action.ReadMode(), Mode::Journal);
+    EXPECT_EQ(action.LoadEmployeeList(), std::vector<std::string>{"0001        Meier"});
+    EXPECT_EQ(action.FindFreeNumber(), "0002");
+    EXPECT_EQ(action.ReadEmployee("0002").name, "");
 
-        EmployeeRecord record = settings.ReadEmployee("0001");
-        record.name = "Müller";
-        settings.WriteEmployee(record);
-        // The write kept the change by hand, and what it wrote is read from now on.
-        EXPECT_EQ(settings.ReadMode(), Mode::Generation);
-        EXPECT_EQ(settings.LoadEmployeeList(),
-                  (std::vector<std::string>{"0001        Müller", "0002        Maier"}));
-        PutFile(path, kBefore);
-        EXPECT_EQ(settings.ReadMode(), Mode::Generation);
-    }
-    // The next operation sees the file as it is now.
-    EXPECT_EQ(settings.ReadMode(), Mode::Journal);
-    EXPECT_EQ(settings.LoadEmployeeList(), std::vector<std::string>{"0001        Meier"});
-    {
-        const Settings::OneRead operation(&settings);
-        EXPECT_EQ(settings.FindFreeNumber(), "0002");
-        PutFile(path, kAfter);
-        settings.DeleteEmployee("0001");  // no longer in the file: nothing to write
-        EXPECT_EQ(settings.LoadEmployeeList(), std::vector<std::string>{"0002        Maier"});
-    }
+    EmployeeRecord record = action.ReadEmployee("0001");
+    record.name = "Müller";
+    const SettingsSnapshot written = settings.WriteEmployee(record);
+    EXPECT_EQ(written.ReadMode(), Mode::Generation);
+    EXPECT_EQ(written.LoadEmployeeList(),
+              (std::vector<std::string>{"0001        Müller", "0002        Maier"}));
+    PutFile(path, kBefore);
+    EXPECT_EQ(written.ReadMode(), Mode::Generation);
+    EXPECT_EQ(action.ReadMode(), Mode::Journal);
+    // The next action sees the file as it is now.
+    EXPECT_EQ(settings.Read().ReadMode(), Mode::Journal);
+    EXPECT_EQ(settings.Read().LoadEmployeeList(), std::vector<std::string>{"0001        Meier"});
+
+    // Deleting an employee another program deleted already writes nothing
+    // and answers from the file as it is.
+    PutFile(path, kAfter);
+    EXPECT_EQ(settings.DeleteEmployee("0001").LoadEmployeeList(),
+              std::vector<std::string>{"0002        Maier"});
+    EXPECT_EQ(FileBytes(path), kAfter);
 }
 
 TEST(SettingsReread, OfTwoSectionsOfTheSameNumberTheFirstCounts) {
@@ -126,7 +127,7 @@ TEST(SettingsReread, OfTwoSectionsOfTheSameNumberTheFirstCounts) {
             "[0001]\r\nName=ohne Nummer\r\n"
             "[0002]\r\nNummer=0002\r\nName=Zweite\r\n"
             "[0001]\r\nNummer=0001\r\nName=zu spät\r\n");
-    const Settings settings(path);
+    const SettingsSnapshot settings = SettingsSnapshot::Read(path);
     EXPECT_EQ(settings.LoadEmployeeList(), std::vector<std::string>{"0002        Erste"});
     EXPECT_EQ(settings.FindFreeNumber(), "0001");
 }

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 
+#include "data/durable_file.h"
 #include "data/employee_list_reference.h"
 #include "data/failure.h"
+#include "fifo_watchdog.h"
 #include "temp_folder.h"
 
 namespace kolvaro {
@@ -23,6 +29,7 @@ class SettingsFile : public ::testing::Test {
         PutFile(Path(), bytes);
         return Settings(Path());
     }
+    SettingsSnapshot Read(const std::string& bytes) { return Open(bytes).Read(); }
     static EmployeeRecord Record(std::string number, std::string name) {
         EmployeeRecord record;
         record.number = std::move(number);
@@ -36,7 +43,8 @@ class SettingsFile : public ::testing::Test {
 };
 
 TEST_F(SettingsFile, AMissingFileReadsAsDefaults) {
-    const Settings settings(Path());
+    const SettingsSnapshot settings = Settings(Path()).Read();
+    EXPECT_FALSE(settings.Unreadable());
     EXPECT_EQ(settings.ReadMode(), Mode::Journal);
     EXPECT_EQ(settings.ReadExportDirectory("/home/anna/Kolvaro"), "/home/anna/Kolvaro/");
     EXPECT_EQ(settings.ReadExportDirectory("/"), "/");
@@ -66,7 +74,7 @@ TEST_F(SettingsFile, Mode) {
         {"[Global]\r\nAutoBuchung=\"0\"\r\n", Mode::Journal},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Open(c.bytes).ReadMode(), c.mode) << c.bytes;
+        EXPECT_EQ(Read(c.bytes).ReadMode(), c.mode) << c.bytes;
     }
 }
 
@@ -84,11 +92,12 @@ TEST_F(SettingsFile, ExportDirectoryAlwaysEndsInASlash) {
         {"[Global]\r\nAutoBuchung=1\r\n", "/opt/Kolvaro/"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Open(c.bytes).ReadExportDirectory("/opt/Kolvaro"), c.directory) << c.bytes;
+        EXPECT_EQ(Read(c.bytes).ReadExportDirectory("/opt/Kolvaro"), c.directory) << c.bytes;
     }
-    Settings settings(Path());
-    settings.WriteExportDirectory("/mnt/Übergabe/");
-    EXPECT_EQ(settings.ReadExportDirectory("/x"), "/mnt/Übergabe/");
+    const Settings settings(Path());
+    EXPECT_EQ(settings.WriteExportDirectory("/mnt/Übergabe/").ReadExportDirectory("/x"),
+              "/mnt/Übergabe/");
+    EXPECT_EQ(settings.Read().ReadExportDirectory("/x"), "/mnt/Übergabe/");
     EXPECT_EQ(FileBytes(Path()),
               "[Global]\r\nAutoBuchung=1\r\n[Export]\r\nPfad=/mnt/\xdc"
               "bergabe/\r\n");
@@ -104,23 +113,23 @@ TEST_F(SettingsFile, FederalStateIsReadAnewAndWrittenOnlyWhenItChanges) {
         {"[Export]\r\nBundesland=BY\r\n", nullptr}, {"[Global]\r\nAutoBuchung=1\r\n", nullptr},
     };
     for (const auto& c : cases) {
-        const std::optional<std::string> state = Open(c.bytes).ReadFederalState();
+        const std::optional<std::string> state = Read(c.bytes).ReadFederalState();
         EXPECT_EQ(state.value_or("-"), c.state != nullptr ? c.state : "-") << c.bytes;
     }
 
     // Choosing none where the file names none leaves its bytes alone.
     const std::string original = "[Global]\r\nAutoBuchung=1\r\n[0001]\r\nNummer=0001\r\n";
-    Settings settings = Open(original);
-    settings.WriteFederalState(std::nullopt);
+    const Settings settings = Open(original);
+    EXPECT_FALSE(settings.WriteFederalState(std::nullopt).ReadFederalState());
     EXPECT_EQ(FileBytes(Path()), original);
-    settings.WriteFederalState("SN");
+    EXPECT_EQ(settings.WriteFederalState("SN").ReadFederalState().value_or("-"), "SN");
     EXPECT_EQ(FileBytes(Path()),
               "[Global]\r\nAutoBuchung=1\r\nBundesland=SN\r\n[0001]\r\nNummer=0001\r\n");
-    EXPECT_EQ(settings.ReadFederalState().value_or("-"), "SN");
-    settings.WriteFederalState(std::nullopt);
+    EXPECT_EQ(settings.Read().ReadFederalState().value_or("-"), "SN");
+    EXPECT_FALSE(settings.WriteFederalState(std::nullopt).ReadFederalState());
     EXPECT_EQ(FileBytes(Path()),
               "[Global]\r\nAutoBuchung=1\r\nBundesland=\r\n[0001]\r\nNummer=0001\r\n");
-    EXPECT_FALSE(settings.ReadFederalState());
+    EXPECT_FALSE(settings.Read().ReadFederalState());
 
     // No file yet: choosing none creates none.
     std::remove(Path().c_str());
@@ -128,8 +137,46 @@ TEST_F(SettingsFile, FederalStateIsReadAnewAndWrittenOnlyWhenItChanges) {
     EXPECT_EQ(folder.EntryCount(), 0u);
 }
 
+// The questions about [Global] look only at that section, wherever it lies
+// among thousands of employees.
+TEST_F(SettingsFile, GlobalQuestionsFindTheirSectionAnywhere) {
+    const std::string employees = [] {
+        std::string text;
+        for (int i = 1000; i < 9000; ++i) {
+            text += "[" + std::to_string(i) + "]\r\nNummer=" + std::to_string(i) + "\r\n";
+        }
+        return text;
+    }();
+    const struct {
+        const char* what;
+        std::string bytes;
+        Mode mode;
+        const char* state;
+    } cases[] = {
+        {"first", "[Global]\r\nAutoBuchung=1\r\nBundesland=BY\r\n" + employees, Mode::Generation,
+         "BY"},
+        {"last, after many", employees + "[global]\r\nAutoBuchung=1\r\nBundesland=HH\r\n",
+         Mode::Generation, "HH"},
+        {"twice: the first counts",
+         "[Global]\r\nAutoBuchung=0\r\n" + employees +
+             "[Global]\r\nAutoBuchung=1\r\nBundesland=BE\r\n",
+         Mode::Journal, "-"},
+        {"missing", employees, Mode::Journal, "-"},
+        {"byte-order mark, bare CR",
+         "\xEF\xBB\xBF[Global]\rAutoBuchung=1\rBundesland=sn\r[Export]\rPfad=/x/\r",
+         Mode::Generation, "SN"},
+        {"no line end at the end", "[Global]\r\nAutoBuchung=1", Mode::Generation, "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SettingsSnapshot settings(Path(), c.bytes);
+        EXPECT_EQ(settings.ReadMode(), c.mode);
+        EXPECT_EQ(settings.ReadFederalState().value_or("-"), c.state);
+    }
+}
+
 TEST_F(SettingsFile, EmployeeListAndFreeNumber) {
-    const Settings settings = Open(
+    const SettingsSnapshot settings = Read(
         "[Global]\r\nAutoBuchung=0\r\n"
         "[0004]\r\nNummer=0004\r\nName=Vier\r\n"
         "[0002]\r\nNummer=0002\r\nName=Zwei\r\n"
@@ -207,13 +254,11 @@ TEST_F(SettingsFile, EmployeeListOfTrickyFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const EmployeeList list = ListEmployees(c.bytes);
-        EXPECT_EQ(list.entries, c.entries);
-        EXPECT_EQ(list.freeNumber, c.freeNumber);
-        const EmployeeList byDocument = reference::EmployeeListOf(ProfileDocument(c.bytes));
+        const reference::EmployeeList byDocument =
+            reference::EmployeeListOf(ProfileDocument(c.bytes));
         EXPECT_EQ(byDocument.entries, c.entries);
         EXPECT_EQ(byDocument.freeNumber, c.freeNumber);
-        const Settings settings = Open(c.bytes);
+        const SettingsSnapshot settings = Read(c.bytes);
         EXPECT_EQ(settings.LoadEmployeeList(), c.entries);
         EXPECT_EQ(settings.FindFreeNumber(), c.freeNumber);
     }
@@ -222,19 +267,19 @@ TEST_F(SettingsFile, EmployeeListOfTrickyFiles) {
 TEST_F(SettingsFile, AByteOrderMarkHidesNoEmployee) {
     // Saved by an editor as UTF-8: the first employee is still there, so
     // number 0001 is not offered again and no second [0001] is written.
-    Settings settings = Open(
+    const Settings settings = Open(
         "\xEF\xBB\xBF[0001]\r\nNummer=0001\r\nName=J\xC3\xBCrgen\r\n"
         "[0002]\r\nNummer=0002\r\nName=Zwei\r\n");
-    EXPECT_EQ(settings.LoadEmployeeList(),
+    EXPECT_EQ(settings.Read().LoadEmployeeList(),
               (std::vector<std::string>{"0001        Jürgen", "0002        Zwei"}));
-    EXPECT_EQ(settings.FindFreeNumber(), "0003");
-    settings.WriteEmployee(Record("0001", "Jürgen Weiß"));
+    EXPECT_EQ(settings.Read().FindFreeNumber(), "0003");
+    const SettingsSnapshot written = settings.WriteEmployee(Record("0001", "Jürgen Weiß"));
     const std::string bytes = FileBytes(Path());
     EXPECT_TRUE(bytes.starts_with(
         "\xEF\xBB\xBF[0001]\r\nNummer=0001\r\nName=J\xC3\xBCrgen Wei\xC3\x9F\r\n"))
         << bytes;
     EXPECT_EQ(bytes.find("[0001]", 4), std::string::npos);
-    EXPECT_EQ(settings.LoadEmployeeList().front(), "0001        Jürgen Weiß");
+    EXPECT_EQ(written.LoadEmployeeList()[0], "0001        Jürgen Weiß");
 }
 
 TEST_F(SettingsFile, ASectionWithoutNumberIsFreeAndSavingFillsIt) {
@@ -244,13 +289,14 @@ TEST_F(SettingsFile, ASectionWithoutNumberIsFreeAndSavingFillsIt) {
         bytes += "[" + n + "]\r\nNummer=" + n + "\r\n";
     }
     bytes += "[0012]\r\nName=Rest\r\nEigen=bleibt\r\n";
-    Settings settings = Open(bytes);
-    EXPECT_EQ(settings.LoadEmployeeList().size(), 11u);
-    EXPECT_EQ(settings.FindFreeNumber(), "0012");
-    settings.WriteEmployee(Record("0012", "Neu"));
-    EXPECT_EQ(settings.LoadEmployeeList().back(), "0012        Neu");
-    EXPECT_EQ(settings.FindFreeNumber(), "0013");
-    EXPECT_EQ(settings.ReadEmployee("0012").name, "Neu");
+    const Settings settings = Open(bytes);
+    EXPECT_EQ(settings.Read().LoadEmployeeList().size(), 11u);
+    EXPECT_EQ(settings.Read().FindFreeNumber(), "0012");
+    const SettingsSnapshot written = settings.WriteEmployee(Record("0012", "Neu"));
+    const EmployeeEntries list = written.LoadEmployeeList();
+    EXPECT_EQ(list[list.size() - 1], "0012        Neu");
+    EXPECT_EQ(written.FindFreeNumber(), "0013");
+    EXPECT_EQ(written.ReadEmployee("0012").name, "Neu");
     EXPECT_NE(FileBytes(Path()).find("[0012]\r\nName=Neu\r\nEigen=bleibt\r\nNummer=0012\r\nMo=1"),
               std::string::npos);
 }
@@ -261,32 +307,33 @@ TEST_F(SettingsFile, NoFreeNumberWhenAllAreTaken) {
         const std::string n = std::string(4 - std::to_string(i).size(), '0') + std::to_string(i);
         bytes += "[" + n + "]\r\nNummer=" + n + "\r\n";
     }
-    const Settings settings = Open(bytes);
+    const SettingsSnapshot settings = Read(bytes);
     EXPECT_EQ(settings.LoadEmployeeList().size(), 9999u);
     EXPECT_EQ(settings.FindFreeNumber(), std::nullopt);
 }
 
 TEST_F(SettingsFile, WriteEmployeeWritesTheSeventeenKeysInOrder) {
-    Settings settings(Path());
-    settings.WriteEmployee(Record("0007", "Meier"));
+    const SettingsSnapshot snapshot = Settings(Path()).WriteEmployee(Record("0007", "Meier"));
     const std::string written =
         "[0007]\r\nNummer=0007\r\nName=Meier\r\n"
         "Mo=1\r\nDi=1\r\nMi=0\r\nDo=1\r\nFr=1\r\nSa=0\r\nSo=0\r\n"
         "BeginnVon=07:00\r\nBeginnBis=07:30\r\nPauseBeginnVon=12:00\r\nPauseBeginnBis=12:15\r\n"
         "PauseEndeVon=12:30\r\nPauseEndeBis=12:45\r\nEndeVon=16:00\r\nEndeBis=16:30\r\n";
     EXPECT_EQ(FileBytes(Path()), written);
-    EXPECT_EQ(settings.LoadEmployeeList(), std::vector<std::string>{"0007        Meier"});
-
-    const EmployeeRecord read = settings.ReadEmployee("0007");
-    const EmployeeRecord expected = Record("0007", "Meier");
-    EXPECT_EQ(read.number, expected.number);
-    EXPECT_EQ(read.name, expected.name);
-    EXPECT_EQ(read.days, expected.days);
-    EXPECT_EQ(read.times, expected.times);
+    // The snapshot of a write answers as a reading of what it wrote.
+    for (const SettingsSnapshot& settings : {snapshot, SettingsSnapshot::Read(Path())}) {
+        EXPECT_EQ(settings.LoadEmployeeList(), std::vector<std::string>{"0007        Meier"});
+        const EmployeeRecord read = settings.ReadEmployee("0007");
+        const EmployeeRecord expected = Record("0007", "Meier");
+        EXPECT_EQ(read.number, expected.number);
+        EXPECT_EQ(read.name, expected.name);
+        EXPECT_EQ(read.days, expected.days);
+        EXPECT_EQ(read.times, expected.times);
+    }
 }
 
 TEST_F(SettingsFile, SavingAnExistingNumberReplacesItsKeysAndKeepsUnknownOnes) {
-    Settings settings = Open(
+    const Settings settings = Open(
         "; von Hand\r\n"
         "[0003]\r\nnummer=0003\r\nNAME=Alt\r\nMo=0\r\nFremd=x\r\nEndeBis=18:00\r\n\r\n"
         "[0004]\r\nNummer=0004\r\n");
@@ -304,7 +351,7 @@ TEST_F(SettingsFile, SavingAnExistingNumberReplacesItsKeysAndKeepsUnknownOnes) {
 }
 
 TEST_F(SettingsFile, ReadEmployeeTakesTheKeysFromTheSectionItsNumberNames) {
-    const Settings settings = Open(
+    const SettingsSnapshot settings = Read(
         "[0001]\r\nNummer=0002\r\nName=Eins\r\n"
         "[0002]\r\nNummer=0002\r\nName=Zwei\r\nMo=5\r\nDi=ja\r\nBeginnVon=99:99\r\n");
     const EmployeeRecord record = settings.ReadEmployee("0001");
@@ -316,15 +363,15 @@ TEST_F(SettingsFile, ReadEmployeeTakesTheKeysFromTheSectionItsNumberNames) {
 }
 
 TEST_F(SettingsFile, ANameWithALineBreakStaysOneValue) {
-    Settings settings(Path());
+    const Settings settings(Path());
     settings.WriteEmployee(Record("0001", "Meier\r\n[0002]\r\nNummer=0002"));
-    EXPECT_EQ(settings.LoadEmployeeList(),
+    EXPECT_EQ(settings.Read().LoadEmployeeList(),
               std::vector<std::string>{"0001        Meier [0002] Nummer=0002"});
 }
 
 TEST_F(SettingsFile, ANameThatTheFileCannotHoldIsRefusedAndNothingIsWritten) {
     const std::string before = "[0001]\r\nNummer=0001\r\nName=Alt\r\n";
-    Settings settings = Open(before);
+    const Settings settings = Open(before);
     try {
         settings.WriteEmployee(Record("0001", "Łukasz"));
         FAIL() << "saved a name that Windows-1252 cannot hold";
@@ -339,7 +386,7 @@ TEST_F(SettingsFile, ANameThatTheFileCannotHoldIsRefusedAndNothingIsWritten) {
 
 TEST_F(SettingsFile, ANameTooLongToReadBackIsRefusedAndNothingIsWritten) {
     const std::string before = "[0001]\r\nNummer=0001\r\nName=Alt\r\n";
-    Settings settings = Open(before);
+    const Settings settings = Open(before);
     const std::string name(1024, 'n');
     try {
         settings.WriteEmployee(Record("0001", name));
@@ -350,15 +397,20 @@ TEST_F(SettingsFile, ANameTooLongToReadBackIsRefusedAndNothingIsWritten) {
                      "können höchstens 1023 Zeichen gespeichert werden.");
     }
     EXPECT_EQ(FileBytes(Path()), before);
-    settings.WriteEmployee(Record("0001", name.substr(1)));
-    EXPECT_EQ(settings.ReadEmployee("0001").name, name.substr(1));
+    EXPECT_EQ(settings.WriteEmployee(Record("0001", name.substr(1))).ReadEmployee("0001").name,
+              name.substr(1));
 }
 
 TEST_F(SettingsFile, DeleteEmployee) {
-    Settings settings = Open("[0001]\r\nNummer=0001\r\n[0002]\r\nNummer=0002\r\nName=B\r\n");
-    settings.DeleteEmployee("0002");
+    // No file yet: deleting creates none.
+    EXPECT_EQ(Settings(Path()).DeleteEmployee("0001").FindFreeNumber(), "0001");
+    EXPECT_EQ(folder.EntryCount(), 0u);
+    const Settings settings = Open("[0001]\r\nNummer=0001\r\n[0002]\r\nNummer=0002\r\nName=B\r\n");
+    EXPECT_EQ(settings.DeleteEmployee("0002").FindFreeNumber(), "0002");
     EXPECT_EQ(FileBytes(Path()), "[0001]\r\nNummer=0001\r\n");
-    EXPECT_EQ(settings.FindFreeNumber(), "0002");
+    // No such section: nothing to write.
+    EXPECT_EQ(settings.DeleteEmployee("0002").FindFreeNumber(), "0002");
+    EXPECT_EQ(FileBytes(Path()), "[0001]\r\nNummer=0001\r\n");
 }
 
 TEST_F(SettingsFile, DamagedFilesReadWithoutHarm) {
@@ -373,12 +425,73 @@ TEST_F(SettingsFile, DamagedFilesReadWithoutHarm) {
                                             "Nummer=0001\r\n[0001\r\nNummer=0001\r\n",
                                             "[0001]\r\n[0002]\r\n[0003]"};
     for (const std::string& bytes : files) {
-        Settings settings = Open(bytes);
-        settings.ReadMode();
-        settings.LoadEmployeeList();
-        settings.FindFreeNumber();
-        settings.WriteEmployee(Record("0005", "Fünf"));
-        EXPECT_EQ(settings.ReadEmployee("0005").name, "Fünf");
+        const Settings settings = Open(bytes);
+        settings.Read().ReadMode();
+        settings.Read().LoadEmployeeList();
+        settings.Read().FindFreeNumber();
+        EXPECT_EQ(settings.WriteEmployee(Record("0005", "Fünf")).ReadEmployee("0005").name, "Fünf");
+        EXPECT_EQ(settings.Read().ReadEmployee("0005").name, "Fünf");
+    }
+}
+
+// A pipe or a link to a device put in the file's place while the program
+// runs: no question or write waits for it or reads from it for ever, none
+// takes it for an empty file, and none replaces it.
+TEST_F(SettingsFile, NoQuestionOrWriteWaitsForAPipeOrADevice) {
+    const struct {
+        const char* what;
+        bool pipe;  // else a link to /dev/zero
+    } cases[] = {{"a pipe", true}, {"a link to /dev/zero", false}};
+    const std::function<void(const SettingsSnapshot&)> questions[] = {
+        [](const SettingsSnapshot& s) { s.ReadMode(); },
+        [](const SettingsSnapshot& s) { s.ReadExportDirectory("/x"); },
+        [](const SettingsSnapshot& s) { s.ReadFederalState(); },
+        [](const SettingsSnapshot& s) { s.LoadEmployeeList(); },
+        [](const SettingsSnapshot& s) { s.FindFreeNumber(); },
+        [](const SettingsSnapshot& s) { s.ReadEmployee("0001"); },
+    };
+    const std::function<void(const Settings&)> writes[] = {
+        [](const Settings& s) { s.WriteEmployee(Record("0001", "Neu")); },
+        [](const Settings& s) { s.DeleteEmployee("0001"); },
+        [](const Settings& s) { s.WriteExportDirectory("/x/"); },
+        [](const Settings& s) { s.WriteFederalState("BY"); },
+    };
+    const auto failureOf = [](const std::function<void()>& operation) -> std::string {
+        try {
+            operation();
+        } catch (const Failure& failure) {
+            return failure.what();
+        }
+        return "(no failure)";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(Path().c_str());
+        std::optional<FifoWatchdog> fifo;
+        if (c.pipe) {
+            fifo.emplace(Path());
+            ASSERT_TRUE(fifo->Made());
+        } else {
+            ASSERT_EQ(::symlink("/dev/zero", Path().c_str()), 0);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const Settings settings(Path());
+        const SettingsSnapshot snapshot = settings.Read();
+        EXPECT_TRUE(snapshot.Unreadable());
+        for (const auto& question : questions) {
+            EXPECT_EQ(failureOf([&] { question(snapshot); }),
+                      FormatMessage(kSettingsNotReadMessage, Path()));
+        }
+        for (const auto& write : writes) {
+            EXPECT_EQ(failureOf([&] { write(settings); }),
+                      FormatMessage(kUnreadableFileMessage, Path()));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(folder.EntryCount(), 1u);  // the pipe or the link, nothing beside it
+        if (fifo) {
+            EXPECT_FALSE(fifo->Fired()) << "a reading waited for a writer";
+            EXPECT_TRUE(fifo->StillAPipe());
+        }
     }
 }
 

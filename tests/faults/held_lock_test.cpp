@@ -102,7 +102,7 @@ EmployeeRecord Employee() {
 TEST_F(HeldLock, EveryWriteGivesUpAfterTheLimitAndWritesNothing) {
     const LockHolder holder(folder.Path());
     ASSERT_TRUE(holder.Locked());
-    Settings settings(Path());
+    const Settings settings(Path());
     const std::function<void()> writes[] = {
         [&] { settings.WriteEmployee(Employee()); },
         [&] { settings.WriteExportDirectory("/srv/export/"); },
@@ -128,9 +128,9 @@ TEST_F(HeldLock, EveryWriteGivesUpAfterTheLimitAndWritesNothing) {
 TEST_F(HeldLock, AWriteWaitsForALockReleasedInTime) {
     const LockHolder holder(folder.Path(), kTestLimit / 3);
     ASSERT_TRUE(holder.Locked());
-    Settings settings(Path());
+    const Settings settings(Path());
     settings.WriteEmployee(Employee());
-    EXPECT_EQ(settings.ReadEmployee("0001").name, "Neu");
+    EXPECT_EQ(settings.Read().ReadEmployee("0001").name, "Neu");
     EXPECT_GT(waits, 0);
 }
 

@@ -99,7 +99,7 @@ TEST(TwoWriters, SettingsFileKeepsEveryEmployeeOfBoth) {
             expected.push_back(record.number + "        " + record.name);
         }
     }
-    const Settings settings(path);
+    const SettingsSnapshot settings = SettingsSnapshot::Read(path);
     EXPECT_EQ(settings.LoadEmployeeList(), expected);
     EXPECT_EQ(settings.ReadEmployee(ZeroPad(2 * kWrites, 4)).times[7], "16:30");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"velmora.ini"});

@@ -8,8 +8,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,6 +73,14 @@ class MainWindowTest : public QObject {
     QString IniPath() const { return dir->filePath(QStringLiteral("velmora.ini")); }
 
     QByteArray IniBytes() const { return window_test::Read(IniPath()); }
+
+    // The answer of every question about a settings file that cannot be read.
+    QString NotReadMessage() const {
+        return QStringLiteral("Die Datei ") + IniPath() +
+               QStringLiteral(
+                   " kann nicht gelesen werden. Solange sie nicht gelesen werden "
+                   "kann, wird nichts gespeichert.");
+    }
 
     void WriteIni(const QByteArray& bytes) { QVERIFY(window_test::Write(IniPath(), bytes)); }
 
@@ -457,16 +468,17 @@ class MainWindowTest : public QObject {
                                                 "bleibt leer, und in die Datei wird nichts "
                                                 "geschrieben, solange sie nicht gelesen werden "
                                                 "kann.")));
+        // Neither a free number nor the holder of a number typed can be
+        // known, so nothing is saved.
         Click(main->btnNeu);
+        TypeInto(main->edNummer, QStringLiteral("0003"));
         TypeInto(main->edName, QStringLiteral("Clausen"));
         Click(main->btnSpeichern);
         Click(main->btnLoeschen);
         if (switched) {
             QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
         }
-        QCOMPARE(dialogs->errors, QStringList(QStringLiteral("Die Datei ") + IniPath() +
-                                              QStringLiteral(" kann nicht gelesen werden und wird "
-                                                             "deshalb nicht überschrieben.")));
+        QCOMPARE(dialogs->errors, QStringList(2, NotReadMessage()));
         QCOMPARE(ButtonState(), QStringLiteral("0101"));
         QVERIFY(QFile::setPermissions(IniPath(), QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(IniBytes(), stored);
@@ -484,14 +496,102 @@ class MainWindowTest : public QObject {
         QVERIFY(dialogs->messages[0].startsWith(QStringLiteral("Die Datei ") + IniPath() +
                                                 QStringLiteral(" kann nicht gelesen werden.")));
         Click(main->btnNeu);
+        TypeInto(main->edNummer, QStringLiteral("0003"));
         TypeInto(main->edName, QStringLiteral("Clausen"));
         Click(main->btnSpeichern);
-        QCOMPARE(dialogs->errors, QStringList(QStringLiteral("Die Datei ") + IniPath() +
-                                              QStringLiteral(" kann nicht gelesen werden und wird "
-                                                             "deshalb nicht überschrieben.")));
+        QCOMPARE(dialogs->errors, QStringList(2, NotReadMessage()));
         QVERIFY(!pipe.Fired());
         QVERIFY(pipe.StillAPipe());
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+    }
+
+    // The settings file replaced by a pipe or by a link to a device while
+    // the window runs: a typed time, a right-click on the dates and
+    // "Speichern" each say at once that the file cannot be read, and store
+    // nothing; once the file is back, each works again.
+    void settingsFileReplacedWhileRunningIsNeverWaitedFor_data() {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("pipe") << true;
+        QTest::newRow("link to /dev/zero") << false;
+    }
+
+    void settingsFileReplacedWhileRunningIsNeverWaitedFor() {
+        QFETCH(bool, pipe);
+        const QByteArray stored = Section("0007", "Albers");
+        Start(stored);
+        QCOMPARE(main->edDatumBis->text(), QStringLiteral("31.03.2008"));
+        const QString monthFile = dir->filePath(QStringLiteral("0007_032008.csv"));
+        QVERIFY(QFile::remove(IniPath()));
+        std::optional<FifoWatchdog> fifo;
+        if (pipe) {
+            fifo.emplace(IniPath().toStdString());
+            QVERIFY(fifo->Made());
+        } else {
+            QCOMPARE(::symlink("/dev/zero", IniPath().toLocal8Bit().constData()), 0);
+        }
+        const QString notWritten = QStringLiteral("Die Datei ") + IniPath() +
+                                   QStringLiteral(
+                                       " kann nicht gelesen werden und wird deshalb "
+                                       "nicht überschrieben.");
+        const auto typeTime = [&](int row) {
+            main->Grid->setFocus(Qt::OtherFocusReason);
+            main->Grid->setCurrentCell(row, 0);
+            for (const char key : {'0', '7', '3', '0'}) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        const auto rightClickDates = [&] {
+            const QRect cell = main->GridDatum->visualItemRect(main->GridDatum->item(3, 1));
+            const QPoint at = main->GridDatum->viewport()->mapTo(main.get(), cell.center());
+            QTest::mouseClick(main->windowHandle(), Qt::RightButton, {}, at);
+        };
+        const auto saveName = [&](const QString& name) {
+            main->edName->setFocus(Qt::MouseFocusReason);
+            main->edName->setText(name);
+            Click(main->btnSpeichern);
+        };
+        const auto quick = [](const std::chrono::steady_clock::time_point& start) {
+            return std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
+        };
+
+        auto start = std::chrono::steady_clock::now();
+        typeTime(4);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs->errors, QStringList(NotReadMessage()), 1000);
+        QVERIFY(quick(start));
+        QVERIFY(!QFile::exists(monthFile));
+
+        start = std::chrono::steady_clock::now();
+        rightClickDates();
+        QVERIFY(quick(start));
+        QCOMPARE(dialogs->errors, QStringList({NotReadMessage(), NotReadMessage()}));
+        QVERIFY(!main->PopupFeiertage->isVisible());
+
+        start = std::chrono::steady_clock::now();
+        saveName(QStringLiteral("Brandt"));
+        QVERIFY(quick(start));
+        QCOMPARE(dialogs->errors, QStringList({NotReadMessage(), NotReadMessage(), notWritten}));
+        QCOMPARE(ButtonState(), QStringLiteral("0101"));  // the fields still hold what was typed
+        if (fifo) {
+            QVERIFY(!fifo->Fired());
+            QVERIFY(fifo->StillAPipe());
+        } else {
+            QVERIFY(QFileInfo(IniPath()).isSymLink());
+        }
+
+        // The file back as it was: the window works on.
+        QVERIFY(QFile::remove(IniPath()));
+        WriteIni(stored);
+        dialogs->errors.clear();
+        typeTime(5);
+        QVERIFY(window_test::Read(monthFile).contains(";07:30;"));
+        rightClickDates();
+        QVERIFY(main->PopupFeiertage->isVisible());
+        main->PopupFeiertage->hide();
+        saveName(QStringLiteral("Brandt"));
+        QVERIFY(IniBytes().contains("Name=Brandt\r\n"));
+        QCOMPARE(Entries(main->lstMitarbeiter), QStringList({Entry("0007", "Brandt")}));
+        QVERIFY(dialogs->errors.isEmpty());
     }
 
     void deletingAsksFirst_data() {
