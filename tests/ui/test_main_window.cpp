@@ -59,22 +59,16 @@ QString Entry(const char* number, const QString& name) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTest {
     Q_OBJECT
 
+  public:
+    MainWindowTest() : WindowTest(kolvaro::FixedReading(2008, 3, 15, 9, 30)) {}
+
   private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TMain> main;
-
-    QString IniPath() const { return dir->filePath(QStringLiteral("velmora.ini")); }
-
     QByteArray IniBytes() const { return window_test::Read(IniPath()); }
 
     void WriteIni(const QByteArray& bytes) { QVERIFY(window_test::Write(IniPath(), bytes)); }
-
-    // A fresh program directory; the window is created there and made active.
-    void Start(const QByteArray& ini) { window_test::Start(main, dir->path(), ini); }
 
     // The editor buttons as (Neu, Speichern, Löschen, Abbrechen) enabled flags.
     QString ButtonState() const {
@@ -106,20 +100,6 @@ class MainWindowTest : public QObject {
     }
 
   private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
-        kolvaro::SetClock([] { return kolvaro::FixedReading(2008, 3, 15, 9, 30); });
-    }
-
-    void cleanup() {
-        main.reset();
-        QVERIFY(!dialogs->unanswered);
-        dialogs.reset();
-        kolvaro::SetClock({});
-    }
-
     void withoutSettingsFileStartsInJournalModeOnTodaysMonth() {
         Start(QByteArray());
         QVERIFY(main->SettingsLoaded());
