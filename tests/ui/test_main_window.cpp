@@ -219,7 +219,11 @@ class MainWindowTest : public WindowTest {
         QTest::newRow("sections without keys") << QByteArray("[Global]\r\n[0001]\r\n[0002]\r\n");
         QTest::newRow("keys outside any section")
             << QByteArray("AutoBuchung=1\r\nNummer=0001\r\nName=Niemand\r\n");
-        QTest::newRow("NUL bytes") << QByteArray("[0001]\0\r\nNummer=00\0\01\r\n", 24);
+        // Its length counted by the compiler: the bytes hold NULs.
+        static const char kNuls[] =
+            "[0001]\0\r\nNummer=00\0"
+            "01\r\n";
+        QTest::newRow("NUL bytes") << QByteArray(kNuls, sizeof kNuls - 1);
     }
 
     void damagedSettingsFileStartsOnDefaults() {
