@@ -32,6 +32,11 @@ struct ImportOptions {
     bool detectSpecialNumbers;
 };
 
+// Test names and messages show the options by name.
+void PrintTo(const ImportOptions& options, std::ostream* out) {
+    *out << options.what;
+}
+
 class CalcRoundTrip : public testing::TestWithParam<ImportOptions> {};
 
 TEST_P(CalcRoundTrip, EveryDayIsReadAndTheOriginalKept) {

@@ -98,12 +98,23 @@ TEST_P(WriteFault, FullDisk) {
     EXPECT_EQ(folder.Names().size(), 1u);
 }
 
+// The files whose writes keep what they hold and so read them first; the
+// export file is replaced whole by every export.
+std::vector<WrittenFile> FilesThatKeepContent() {
+    std::vector<WrittenFile> files;
+    for (const WrittenFile& file : WrittenFiles()) {
+        if (file.keepsContent) {
+            files.push_back(file);
+        }
+    }
+    return files;
+}
+
+class KeptContentWriteFault : public WriteFault {};
+
 // A file the user may write but not read (mode 0200, or a disk error): what
 // the program would write instead was made without the records it holds.
-TEST_P(WriteFault, UnreadableFile) {
-    if (!GetParam().keepsContent) {
-        GTEST_SKIP() << "replaced whole by every write";
-    }
+TEST_P(KeptContentWriteFault, UnreadableFile) {
     Folder folder;
     const std::string path = GetParam().path(folder.Path());
     GetParam().write(folder.Path(), 1);
@@ -148,6 +159,8 @@ TEST_P(WriteFault, UnreadableFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WriteFault, ::testing::ValuesIn(WrittenFiles()),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, KeptContentWriteFault, ::testing::ValuesIn(FilesThatKeepContent()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,8 +3,6 @@
 // It works in a scratch folder under /tmp and changes nothing else.
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -13,6 +11,7 @@
 #include "german_texts.h"
 #include "tfehler.h"
 #include "tmain.h"
+#include "window_test.h"
 
 using kolvaro::setup::TFehler;
 using kolvaro::setup::TMain;
@@ -26,17 +25,17 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir scratch;
     const bool failing = page == QStringLiteral("failure") || page == QStringLiteral("error");
-    if (!failing) {
-        QFile dat(scratch.filePath(QStringLiteral("velmora.dat")));
-        dat.open(QIODevice::WriteOnly);
-        dat.write("#!/bin/sh\n");
-    }
-    QDir::setCurrent(scratch.path());
-
-    TMain Main;
+    // Without the program beside it the copy fails.
     TFehler Fehler;
-    Main.SetErrorDialog(&Fehler);
-    Main.show();
+    const auto prepare = [&](TMain& main) { main.SetErrorDialog(&Fehler); };
+    const std::unique_ptr<TMain> started =
+        failing ? window_test::Start<TMain>(scratch.path(), {}, prepare)
+                : window_test::Start<TMain>(
+                      scratch.path(), {{QStringLiteral("velmora.dat"), "#!/bin/sh\n"}}, prepare);
+    if (!started) {
+        return 1;
+    }
+    TMain& Main = *started;
     if (page == QStringLiteral("welcome")) {
         return app.exec();
     }

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -18,6 +17,7 @@
 #include "data/clock.h"
 #include "kolvaroapplication.h"
 #include "tmain.h"
+#include "window_fixture.h"
 
 int main(int argc, char* argv[]) {
     KolvaroApplication app(argc, argv);
@@ -26,21 +26,14 @@ int main(int argc, char* argv[]) {
     kolvaro::SetClock([] { return kolvaro::FixedReading(2008, 2, 15, 9, 30); });
 
     QTemporaryDir scratch;
-    {
-        QFile ini(scratch.filePath(QStringLiteral("velmora.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write(
-            "[0007]\r\nNummer=0007\r\nName=Anna Berg\r\nMo=1\r\nDi=1\r\nMi=1\r\nDo=1\r\n"
-            "Fr=1\r\nSa=0\r\nSo=0\r\n");
-    }
-    QDir::setCurrent(scratch.path());
-
-    TMain Main;
-    Main.show();
-    QApplication::setActiveWindow(&Main);
-    if (!QTest::qWaitForWindowExposed(&Main)) {
+    const std::unique_ptr<TMain> started = window_test::StartMain(
+        scratch.path(),
+        "[0007]\r\nNummer=0007\r\nName=Anna Berg\r\nMo=1\r\nDi=1\r\nMi=1\r\nDo=1\r\n"
+        "Fr=1\r\nSa=0\r\nSo=0\r\n");
+    if (!started) {
         return 1;
     }
+    TMain& Main = *started;
     // Two weeks of bookings, typed as the user would and stored.
     const char* times[4] = {"07:41", "12:03", "12:35", "16:12"};
     for (int row = 4; row < 16; ++row) {

@@ -7,10 +7,8 @@
 // It works in a scratch folder under /tmp and changes nothing else.
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +21,7 @@
 #include "data/time_text.h"
 #include "kolvaroapplication.h"
 #include "tmain.h"
+#include "window_fixture.h"
 
 int main(int argc, char* argv[]) {
     KolvaroApplication app(argc, argv);
@@ -35,13 +34,6 @@ int main(int argc, char* argv[]) {
     kolvaro::SetClock([] { return kolvaro::FixedReading(2024, 12, 10, 9, 30); });
 
     QTemporaryDir scratch;
-    {
-        QFile ini(scratch.filePath(QStringLiteral("velmora.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[Global]\r\nBundesland=BY\r\n[0007]\r\nNummer=0007\r\nName=Anna Berg\r\n");
-    }
-    QDir::setCurrent(scratch.path());
-
     const struct {
         const char* date;
         const char* times[4];
@@ -73,12 +65,12 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    TMain Main;
-    Main.show();
-    QApplication::setActiveWindow(&Main);
-    if (!QTest::qWaitForWindowExposed(&Main)) {
+    const std::unique_ptr<TMain> started = window_test::StartMain(
+        scratch.path(), "[Global]\r\nBundesland=BY\r\n[0007]\r\nNummer=0007\r\nName=Anna Berg\r\n");
+    if (!started) {
         return 1;
     }
+    TMain& Main = *started;
 
     const auto rowOf = [&](const QString& date) {
         for (int row = 1; row < Main.GridDatum->rowCount(); ++row) {
@@ -90,12 +82,9 @@ int main(int argc, char* argv[]) {
     };
     if (!pdf.isEmpty()) {
         Main.JournalPrinter()->setOutputFileName(pdf);
-        QTimer::singleShot(0, &Main, [] {
-            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
-                dialog->accept();
-            }
-        });
-        Main.btnDruckenClick();
+        if (!window_test::AnswerPrintDialog([&] { Main.btnDruckenClick(); })) {
+            return 1;
+        }
     }
 
     // Hover the cell through the window system, as the mouse does.

@@ -28,6 +28,7 @@
 #include "kolvaroapplication.h"
 #include "scripted_dialogs.h"
 #include "tmain.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -78,14 +79,11 @@ int main(int argc, char* argv[]) {
                        kolvaro::ListEntry(record.number, record.name), i);
         }
     }
-    QDir::setCurrent(scratch.path());
-
-    TMain Main;
-    Main.show();
-    QApplication::setActiveWindow(&Main);
-    if (!QTest::qWaitForWindowExposed(&Main)) {
+    const std::unique_ptr<TMain> started = window_test::StartMain(scratch.path(), QByteArray());
+    if (!started) {
         return 1;
     }
+    TMain& Main = *started;
 
     bool taken = false;
     QTimer watch;

@@ -7,7 +7,6 @@
 // It works in a scratch folder under /tmp and changes nothing else.
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTableWidget>
@@ -19,6 +18,7 @@
 #include "kolvaroapplication.h"
 #include "maskededit.h"
 #include "tmain.h"
+#include "window_fixture.h"
 
 int main(int argc, char* argv[]) {
     KolvaroApplication app(argc, argv);
@@ -29,23 +29,17 @@ int main(int argc, char* argv[]) {
     kolvaro::SetClock([] { return kolvaro::FixedReading(2008, 2, 15, 9, 30); });
 
     QTemporaryDir scratch;
-    {
-        QFile ini(scratch.filePath(QStringLiteral("velmora.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write(QByteArray(generation ? "[Global]\r\nAutoBuchung=1\r\n" : "") +
-                  "[0007]\r\nNummer=0007\r\nName=Anna Berg\r\nMo=1\r\nDi=1\r\nMi=1\r\nDo=1\r\n"
-                  "Fr=1\r\nSa=0\r\nSo=0\r\nBeginnVon=07:30\r\nBeginnBis=08:00\r\n"
-                  "PauseBeginnVon=12:00\r\nPauseBeginnBis=12:15\r\nPauseEndeVon=12:30\r\n"
-                  "PauseEndeBis=12:45\r\nEndeVon=16:00\r\nEndeBis=16:30\r\n");
-    }
-    QDir::setCurrent(scratch.path());
-
-    TMain Main;
-    Main.show();
-    QApplication::setActiveWindow(&Main);
-    if (!QTest::qWaitForWindowExposed(&Main)) {
+    const std::unique_ptr<TMain> started = window_test::StartMain(
+        scratch.path(),
+        QByteArray(generation ? "[Global]\r\nAutoBuchung=1\r\n" : "") +
+            "[0007]\r\nNummer=0007\r\nName=Anna Berg\r\nMo=1\r\nDi=1\r\nMi=1\r\nDo=1\r\n"
+            "Fr=1\r\nSa=0\r\nSo=0\r\nBeginnVon=07:30\r\nBeginnBis=08:00\r\n"
+            "PauseBeginnVon=12:00\r\nPauseBeginnBis=12:15\r\nPauseEndeVon=12:30\r\n"
+            "PauseEndeBis=12:45\r\nEndeVon=16:00\r\nEndeBis=16:30\r\n");
+    if (!started) {
         return 1;
     }
+    TMain& Main = *started;
     if (generation) {
         Main.edDatumVon->setText(QStringLiteral("01.03.2008"));
         Main.edDatumBis->setText(QStringLiteral("31.03.2008"));

@@ -3,6 +3,7 @@
 // Stands in for every box a test cannot click: records what the program shows
 // and gives the answers the test lined up.
 
+#include <QFile>
 #include <QStringList>
 #include <QUrl>
 #include <deque>
@@ -61,9 +62,10 @@ class ScriptedDialogs : public Dialogs {
         }
         return file;
     }
+    // Opens a file only when it exists, as the desktop glue does.
     bool OpenUrl(const QUrl& url) override {
         opened.push_back(url);
-        return true;
+        return !url.isLocalFile() || QFile::exists(url.toLocalFile());
     }
     void Beep() override { ++beeps; }
 

@@ -55,32 +55,20 @@ QByteArray Record(const QString& date, const QString& time, const char* number, 
 using window_test::Read;
 using window_test::Write;
 
-// Opens files only when they exist, as the desktop glue does.
-class DesktopDialogs : public ScriptedDialogs {
-  public:
-    bool OpenUrl(const QUrl& url) override {
-        ScriptedDialogs::OpenUrl(url);
-        return !url.isLocalFile() || QFile::exists(url.toLocalFile());
-    }
-};
-
 }  // namespace
 
-class BookingsExportTest : public QObject {
+class BookingsExportTest : public WindowTest {
     Q_OBJECT
 
-  private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<DesktopDialogs> dialogs;
-    std::unique_ptr<TMain> main;
-    TKalender* kalender = nullptr;  // owned by the window
+  public:
+    BookingsExportTest() : WindowTest(kolvaro::FixedReading(2008, 3, 20, 10, 15, 30)) {}
 
-    QString Path(const QString& name) const { return dir->filePath(name); }
+  private:
     QString ExportDir() const { return Path(QStringLiteral("export")); }
 
     void Start(const QByteArray& ini) {
         QVERIFY(QDir().mkpath(ExportDir()));
-        window_test::Start(main, dir->path(), ini, &kalender);
+        WindowTest::Start(ini);
     }
 
     QByteArray GenerationIni(const char* endeBis = "16:30") const {
@@ -95,7 +83,9 @@ class BookingsExportTest : public QObject {
     void PickDay(QPushButton* button, int row, int column, const QString& day) {
         bool picked = false;
         QTimer::singleShot(0, this, [&] {
-            if (!QTest::qWaitForWindowExposed(kalender)) {
+            // The window makes its picker when a calendar button is first pressed.
+            auto* const kalender = main->findChild<TKalender*>();
+            if (kalender == nullptr || !QTest::qWaitForWindowExposed(kalender)) {
                 return;
             }
             kalender->ShowMonthOf(3, 2008);
@@ -109,7 +99,7 @@ class BookingsExportTest : public QObject {
         });
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(picked);
-        QVERIFY(kalender->isHidden());
+        QVERIFY(main->findChild<TKalender*>()->isHidden());
         // The main window is active again once the picker has closed, as on a desktop.
         QApplication::setActiveWindow(main.get());
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
@@ -143,21 +133,6 @@ class BookingsExportTest : public QObject {
     }
 
   private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        dialogs = std::make_unique<DesktopDialogs>();
-        kolvaro::SetClock([] { return kolvaro::FixedReading(2008, 3, 20, 10, 15, 30); });
-    }
-
-    void cleanup() {
-        main.reset();
-        kalender = nullptr;
-        QVERIFY(!dialogs->unanswered);
-        dialogs.reset();
-        kolvaro::SetClock({});
-    }
-
     void generateCorrectAndExport() {
         Start(GenerationIni());
         QCOMPARE(main->btnExport->contextMenuPolicy(), Qt::CustomContextMenu);

@@ -47,22 +47,15 @@ struct Step {
 
 }  // namespace
 
-class ChangesTest : public QObject {
+class ChangesTest : public WindowTest {
     Q_OBJECT
 
-  private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TMain> main;
-    QString programDir;
+  public:
+    ChangesTest() : WindowTest(kolvaro::FixedReading(2008, 3, 15, 9, 30)) {}
 
+  private:
     QString MonthFile() const { return programDir + QStringLiteral("/0007_022008.csv"); }
     QString LogFile() const { return programDir + QStringLiteral("/0007_022008.log"); }
-
-    void Start(const QByteArray& ini) {
-        programDir = dir->path();
-        window_test::Start(main, programDir, ini);
-    }
 
     void February() {
         main->cbxMonat->setCurrentIndex(1);
@@ -161,20 +154,11 @@ class ChangesTest : public QObject {
     }
 
   private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
-        kolvaro::SetClock([] { return kolvaro::FixedReading(2008, 3, 15, 9, 30); });
-    }
-
+    // No error report is expected here unless the test already failed.
     void cleanup() {
-        main.reset();
-        QDir::setCurrent(QDir::tempPath());
-        QVERIFY(!dialogs->unanswered);
-        QVERIFY(dialogs->errors.isEmpty() || QTest::currentTestFailed());
-        dialogs.reset();
-        kolvaro::SetClock({});
+        const QStringList errors = dialogs->errors;
+        WindowTest::cleanup();
+        QVERIFY2(errors.isEmpty() || QTest::currentTestFailed(), qPrintable(errors.join(u'\n')));
     }
 
     void undoAndRedoRewriteTheMonthFileAndTheLog() {

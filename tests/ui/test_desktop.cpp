@@ -26,6 +26,7 @@
 #include "scripted_dialogs.h"
 #include "tfehler.h"
 #include "tmain.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -62,17 +63,12 @@ class DesktopTest : public QObject {
   private:
     // Runs `open`, which shows a modal dialog, and hands the dialog to `look`
     // before closing it.
-    void WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
-        bool seen = false;
-        QTimer::singleShot(0, this, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog != nullptr);
-            seen = true;
-            look(dialog);
-            static_cast<QDialog*>(dialog)->reject();
-        });
-        open();
-        QVERIFY(seen);
+    static void WithModal(const std::function<void()>& open,
+                          const std::function<void(QWidget*)>& look) {
+        QVERIFY(window_test::AnswerModal<QDialog>(open, [&](QDialog& dialog) {
+            look(&dialog);
+            dialog.reject();
+        }));
     }
 
     static bool OnX() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
@@ -153,16 +149,12 @@ class DesktopTest : public QObject {
         QtDialogs qt;
         if (window == QStringLiteral("main")) {
             QTemporaryDir dir;
-            QFile ini(dir.filePath(QStringLiteral("velmora.ini")));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.close();
             const QString before = QDir::currentPath();
-            QVERIFY(QDir::setCurrent(dir.path()));
             {
                 ScriptedDialogs scripted;
-                TMain main;
-                main.show();
-                look(&main);
+                const std::unique_ptr<TMain> main = window_test::StartMain(dir.path(), "");
+                QVERIFY(main != nullptr);
+                look(main.get());
             }
             QDir::setCurrent(before);
         } else if (window == QStringLiteral("question")) {

@@ -55,20 +55,16 @@ int PixelsLike(const QImage& image, const QRect& rect, const QColor& colour) {
 
 }  // namespace
 
-class HolidaysTest : public QObject {
+class HolidaysTest : public WindowTest {
     Q_OBJECT
 
+  public:
+    HolidaysTest() : WindowTest(kolvaro::FixedReading(2024, 12, 10, 9, 30)) {}
+
   private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TMain> main;
-
-    QString Path(const QString& name) const { return dir->filePath(name); }
-    QString IniPath() const { return Path(QStringLiteral("velmora.ini")); }
-
     void Start(const QByteArray& ini) {
         QVERIFY(QDir().mkpath(Path(QStringLiteral("export"))));
-        window_test::Start(main, dir->path(), ini);
+        WindowTest::Start(ini);
     }
 
     // The row of the date grid that shows the date.
@@ -156,12 +152,10 @@ class HolidaysTest : public QObject {
         const QString pdf = Path(QStringLiteral("journal.pdf"));
         QFile::remove(pdf);
         main->JournalPrinter()->setOutputFileName(pdf);
-        QTimer::singleShot(0, this, [] {
-            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
-                dialog->accept();
-            }
-        });
-        QTest::mouseClick(main->btnDrucken, Qt::LeftButton);
+        if (!window_test::AnswerPrintDialog(
+                [this] { QTest::mouseClick(main->btnDrucken, Qt::LeftButton); })) {
+            return QStringLiteral("(no print dialog came)");
+        }
         QProcess process;
         process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
         process.waitForFinished(30000);
@@ -169,20 +163,6 @@ class HolidaysTest : public QObject {
     }
 
   private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
-        kolvaro::SetClock([] { return kolvaro::FixedReading(2024, 12, 10, 9, 30); });
-    }
-
-    void cleanup() {
-        main.reset();
-        QVERIFY(!dialogs->unanswered);
-        dialogs.reset();
-        kolvaro::SetClock({});
-    }
-
     void rightClickOnTheDatesChoosesTheState() {
         Start(Employee());
         QCOMPARE(main->edDatumBis->text(), QStringLiteral("31.12.2024"));

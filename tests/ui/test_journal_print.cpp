@@ -51,39 +51,24 @@ QString Poppler(const QString& tool, const QStringList& arguments) {
 
 }  // namespace
 
-class JournalPrintTest : public QObject {
+class JournalPrintTest : public WindowTest {
     Q_OBJECT
 
-  private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TMain> main;
-    bool dialogSeen = false;
+  public:
+    JournalPrintTest() : WindowTest(kolvaro::FixedReading(2008, 3, 15, 9, 41, 27)) {}
 
-    QString PdfPath() const { return dir->filePath(QStringLiteral("journal.pdf")); }
+  private:
+    QString PdfPath() const { return Path(QStringLiteral("journal.pdf")); }
 
     void Start(const QByteArray& ini) {
-        window_test::Start(main, dir->path(), ini);
+        WindowTest::Start(ini);
         main->JournalPrinter()->setOutputFileName(PdfPath());
     }
 
     // Clicks "Journal drucken" and answers the print dialog as the user would.
     void Print(bool confirm) {
-        dialogSeen = false;
-        QTimer::singleShot(0, this, [this, confirm] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) {
-                return;  // the test fails below, as the dialog stays open
-            }
-            dialogSeen = true;
-            if (confirm) {
-                dialog->accept();
-            } else {
-                dialog->reject();
-            }
-        });
-        QTest::mouseClick(main->btnDrucken, Qt::LeftButton);
-        QVERIFY(dialogSeen);
+        QVERIFY(window_test::AnswerPrintDialog(
+            [this] { QTest::mouseClick(main->btnDrucken, Qt::LeftButton); }, confirm));
     }
 
     // Bookings on the first and the last day of March 2008, as the grid shows them.
@@ -98,19 +83,6 @@ class JournalPrintTest : public QObject {
     }
 
   private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
-        kolvaro::SetClock([] { return kolvaro::FixedReading(2008, 3, 15, 9, 41, 27); });
-    }
-
-    void cleanup() {
-        main.reset();
-        dialogs.reset();
-        kolvaro::SetClock({});
-    }
-
     void arialComesAsAMetricCompatibleFace() {
         const QString family = QFontInfo(JournalFont(kolvaro::JournalFont{10, false})).family();
         QVERIFY2(family == QStringLiteral("Arial") || family == QStringLiteral("Liberation Sans"),
@@ -218,7 +190,7 @@ class JournalPrintTest : public QObject {
 
         // The page as paper: black on white, the grey footer bar near the
         // bottom, nothing in the red of the window's weekend lines.
-        const QString png = dir->filePath(QStringLiteral("page"));
+        const QString png = Path(QStringLiteral("page"));
         QProcess::execute(QStringLiteral("pdftoppm"),
                           {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                            QStringLiteral("-singlefile"), PdfPath(), png});

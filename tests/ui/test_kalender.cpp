@@ -8,6 +8,7 @@
 #include "data/clock.h"
 #include "kolvaro_test_main.h"
 #include "tkalender.h"
+#include "window_test.h"
 
 namespace {
 
@@ -179,8 +180,7 @@ class KalenderTest : public QObject {
     void doubleClickChoosesAndEscapeDoesNot() {
         TKalender kalender;
         kalender.ShowMonthOf(6, 2004);
-        kalender.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&kalender));
+        QVERIFY(window_test::Show(kalender));
         QLabel* seventh = kalender.DayLabel(1, 1);
         QCOMPARE(seventh->text(), QStringLiteral("7"));
         QTest::mouseDClick(seventh, Qt::LeftButton);
@@ -191,8 +191,7 @@ class KalenderTest : public QObject {
         QCOMPARE(kalender.result(), int(QDialog::Accepted));
 
         // Shown again: the same month, no day chosen; Escape closes it so.
-        kalender.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&kalender));
+        QVERIFY(window_test::Show(kalender));
         QCOMPARE(kalender.Day, 0);
         QCOMPARE(kalender.pnJahr->text(), QStringLiteral("Juni 2004"));
         QTest::mouseDClick(kalender.lbSo, Qt::LeftButton);  // the heading chooses nothing

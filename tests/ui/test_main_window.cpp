@@ -62,16 +62,13 @@ QString Entry(const char* number, const QString& name) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTest {
     Q_OBJECT
 
+  public:
+    MainWindowTest() : WindowTest(kolvaro::FixedReading(2008, 3, 15, 9, 30)) {}
+
   private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TMain> main;
-
-    QString IniPath() const { return dir->filePath(QStringLiteral("velmora.ini")); }
-
     QByteArray IniBytes() const { return window_test::Read(IniPath()); }
 
     // The answer of every question about a settings file that cannot be read.
@@ -83,9 +80,6 @@ class MainWindowTest : public QObject {
     }
 
     void WriteIni(const QByteArray& bytes) { QVERIFY(window_test::Write(IniPath(), bytes)); }
-
-    // A fresh program directory; the window is created there and made active.
-    void Start(const QByteArray& ini) { window_test::Start(main, dir->path(), ini); }
 
     // The editor buttons as (Neu, Speichern, Löschen, Abbrechen) enabled flags.
     QString ButtonState() const {
@@ -117,20 +111,6 @@ class MainWindowTest : public QObject {
     }
 
   private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
-        kolvaro::SetClock([] { return kolvaro::FixedReading(2008, 3, 15, 9, 30); });
-    }
-
-    void cleanup() {
-        main.reset();
-        QVERIFY(!dialogs->unanswered);
-        dialogs.reset();
-        kolvaro::SetClock({});
-    }
-
     void withoutSettingsFileStartsInJournalModeOnTodaysMonth() {
         Start(QByteArray());
         QVERIFY(main->SettingsLoaded());
@@ -250,7 +230,11 @@ class MainWindowTest : public QObject {
         QTest::newRow("sections without keys") << QByteArray("[Global]\r\n[0001]\r\n[0002]\r\n");
         QTest::newRow("keys outside any section")
             << QByteArray("AutoBuchung=1\r\nNummer=0001\r\nName=Niemand\r\n");
-        QTest::newRow("NUL bytes") << QByteArray("[0001]\0\r\nNummer=00\0\01\r\n", 24);
+        // Its length counted by the compiler: the bytes hold NULs.
+        static const char kNuls[] =
+            "[0001]\0\r\nNummer=00\0"
+            "01\r\n";
+        QTest::newRow("NUL bytes") << QByteArray(kNuls, sizeof kNuls - 1);
     }
 
     void damagedSettingsFileStartsOnDefaults() {

@@ -25,6 +25,7 @@
 #include "kolvaro_test_main.h"
 #include "scripted_dialogs.h"
 #include "tmain.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -74,16 +75,13 @@ QStringList PageTexts(const QString& pdf) {
 
 }  // namespace
 
-class MonthEndTest : public QObject {
+class MonthEndTest : public WindowTest {
     Q_OBJECT
 
-  private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TMain> main;
-    bool printDialogSeen = false;
+  public:
+    MonthEndTest() : WindowTest(kolvaro::FixedReading(2008, 3, 15, 9, 41, 27)) {}
 
-    QString Path(const QString& name) const { return dir->filePath(name); }
+  private:
     QString RunPdf() const { return Path(QStringLiteral("Journal_032008.pdf")); }
 
     // The folder holds only what the test put there and the named results:
@@ -100,14 +98,8 @@ class MonthEndTest : public QObject {
             ini += QByteArray("[") + employee.number + "]\r\nNummer=" + employee.number +
                    "\r\nName=" + employee.name + "\r\n";
         }
-        QFile file(Path(QStringLiteral("velmora.ini")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ini);
-        file.close();
-        QVERIFY(QDir::setCurrent(dir->path()));
-        main = std::make_unique<TMain>();
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        WindowTest::Start(ini);
+        QVERIFY(main != nullptr);
         QCOMPARE(main->lstMitarbeiter->count(), 3);
         QCOMPARE(main->edDatumBis->text(), QStringLiteral("31.03.2008"));
     }
@@ -149,20 +141,16 @@ class MonthEndTest : public QObject {
                           main->PopupMenu2->actionGeometry(action).center());
     }
 
-    // Answers the print dialog of the run; `then` runs once the run is going.
-    void AcceptPrintDialog(std::function<void()> then = {}) {
-        printDialogSeen = false;
-        QTimer::singleShot(0, this, [this, then] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) {
-                return;
-            }
-            printDialogSeen = true;
-            if (then) {
-                QTimer::singleShot(0, this, then);
-            }
-            dialog->accept();
-        });
+    // Chooses "alle Mitarbeiter ..." and prints in the print dialog of the
+    // run; `then` runs once the run is going.
+    void RunForAll(const std::function<void()>& then = {}) {
+        QVERIFY(window_test::AnswerModal<QPrintDialog>([this] { Choose(main->alleMitarbeiter1); },
+                                                       [this, &then](QPrintDialog& dialog) {
+                                                           if (then) {
+                                                               QTimer::singleShot(0, this, then);
+                                                           }
+                                                           dialog.accept();
+                                                       }));
     }
 
     // Saves the journal shown through "als PDF speichern ..." under `path`.
@@ -173,28 +161,11 @@ class MonthEndTest : public QObject {
 
     void PrintThroughDialog(const QString& path) {
         main->JournalPrinter()->setOutputFileName(path);
-        QTimer::singleShot(0, this, [] {
-            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
-                dialog->accept();
-            }
-        });
-        QTest::mouseClick(main->btnDrucken, Qt::LeftButton);
+        QVERIFY(window_test::AnswerPrintDialog(
+            [this] { QTest::mouseClick(main->btnDrucken, Qt::LeftButton); }));
     }
 
   private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
-        kolvaro::SetClock([] { return kolvaro::FixedReading(2008, 3, 15, 9, 41, 27); });
-    }
-
-    void cleanup() {
-        main.reset();
-        dialogs.reset();
-        kolvaro::SetClock({});
-    }
-
     void menuOnlyInJournalMode() {
         Start();
         QCOMPARE(main->btnDrucken->contextMenuPolicy(), Qt::CustomContextMenu);
@@ -271,9 +242,7 @@ class MonthEndTest : public QObject {
     void allEmployeesInOneDocument() {
         WriteTwoMonths();
         Start();
-        AcceptPrintDialog();
-        Choose(main->alleMitarbeiter1);
-        QVERIFY(printDialogSeen);
+        RunForAll();
         QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(u'\n')));
         QCOMPARE(dialogs->messages,
                  QStringList(QStringLiteral("2 Seiten in die Datei ") + RunPdf() +
@@ -337,8 +306,7 @@ class MonthEndTest : public QObject {
         WriteTwoMonths();
         QVERIFY(QDir().mkdir(Path(QStringLiteral("0002_032008.csv"))));
         Start();
-        AcceptPrintDialog();
-        Choose(main->alleMitarbeiter1);
+        RunForAll();
         QCOMPARE(dialogs->messages,
                  QStringList(QStringLiteral("2 Seiten in die Datei ") + RunPdf() +
                              QStringLiteral(" geschrieben.\n1 Mitarbeiter übersprungen, "
@@ -350,14 +318,13 @@ class MonthEndTest : public QObject {
         WriteTwoMonths();
         Start();
         QString label;
-        AcceptPrintDialog([this, &label] {
+        RunForAll([this, &label] {
             auto* progress = main->findChild<QProgressDialog*>(QStringLiteral("ProgressDialog"));
             if (progress != nullptr) {
                 label = progress->labelText();
                 progress->cancel();
             }
         });
-        Choose(main->alleMitarbeiter1);
         QCOMPARE(label, QStringLiteral("Journal 1 von 3: 0001 Anna Bäcker"));
         QCOMPARE(dialogs->messages,
                  QStringList(QStringLiteral("Abgebrochen: die Datei ") + RunPdf() +

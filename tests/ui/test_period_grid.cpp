@@ -118,14 +118,14 @@ class UnprivilegedUser {
 
 }  // namespace
 
-class PeriodGridTest : public QObject {
+class PeriodGridTest : public WindowTest {
     Q_OBJECT
 
+  public:
+    // "Today" is 15.03.2008, so journal mode starts on March 2008.
+    PeriodGridTest() : WindowTest(kolvaro::FixedReading(2008, 3, 15, 9, 30)) {}
+
   private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TMain> main;
-    QString programDir;
     QString mounted;  // a tmpfs a test mounted, taken down afterwards
 
     QString MonthFile(const char* name = "0007_022008.csv") const {
@@ -136,14 +136,6 @@ class PeriodGridTest : public QObject {
 
     static void Write(const QString& path, const QByteArray& bytes) {
         QVERIFY(window_test::Write(path, bytes));
-    }
-
-    // The window started in `folder` (the temporary folder by default) with
-    // this settings file, shown and active, as the program starts it: the
-    // window makes its calendar picker when a button first asks for it.
-    void Start(const QByteArray& ini, const QString& folder = QString()) {
-        programDir = folder.isEmpty() ? dir->path() : folder;
-        window_test::Start(main, programDir, ini);
     }
 
     // The window's calendar picker; null before it was first opened.
@@ -266,24 +258,14 @@ class PeriodGridTest : public QObject {
     }
 
   private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
-        // "Today" is 15.03.2008, so journal mode starts on March 2008.
-        kolvaro::SetClock([] { return kolvaro::FixedReading(2008, 3, 15, 9, 30); });
-    }
-
+    // The tmpfs comes down before its folder is removed.
     void cleanup() {
         main.reset();
-        QDir::setCurrent(QDir::tempPath());
         if (!mounted.isEmpty()) {
             ::umount2(mounted.toLocal8Bit().constData(), MNT_DETACH);
             mounted.clear();
         }
-        QVERIFY(!dialogs->unanswered);
-        dialogs.reset();
-        kolvaro::SetClock({});
+        WindowTest::cleanup();
     }
 
     void journalDayIsTypedSavedAndRestored() {

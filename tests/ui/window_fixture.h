@@ -1,76 +1,72 @@
 #pragma once
 
-// What the window tests share: the files of the program folder, an
-// employee's section of the settings file, and the main window started in a
-// folder, shown and active.
+// What the main window's tests share: a base class that gives every test a
+// scratch folder, dialogs that answer as the test lined up, a fixed clock and
+// the main window started there; an employee's section of the settings file;
+// and the answers to Qt's print dialog.
 
-#include <QApplication>
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTest>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
 #include <array>
+#include <functional>
 #include <memory>
 
-#include "employeelistbox.h"
-#include "tkalender.h"
+#include "data/clock.h"
+#include "scripted_dialogs.h"
 #include "tmain.h"
+#include "window_test.h"
 
 namespace window_test {
 
-// The whole file; empty when it cannot be read.
-inline QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool Write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // One employee's section as the program writes it (Windows-1252, CR LF):
 // `days` holds Mo … So as "1" or "0", `times` BeginnVon … EndeBis.
-inline QByteArray Section(const char* number, const QByteArray& name, const char* days,
-                          const std::array<const char*, 8>& times) {
-    static const char* const kDayKeys[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
-    static const char* const kTimeKeys[] = {"BeginnVon",      "BeginnBis",    "PauseBeginnVon",
-                                            "PauseBeginnBis", "PauseEndeVon", "PauseEndeBis",
-                                            "EndeVon",        "EndeBis"};
-    QByteArray bytes =
-        QByteArray("[") + number + "]\r\nNummer=" + number + "\r\nName=" + name + "\r\n";
-    for (int i = 0; i < 7; ++i) {
-        bytes += QByteArray(kDayKeys[i]) + "=" + days[i] + "\r\n";
-    }
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        bytes += QByteArray(kTimeKeys[i]) + "=" + times[i] + "\r\n";
-    }
-    return bytes;
-}
+QByteArray Section(const char* number, const QByteArray& name, const char* days,
+                   const std::array<const char*, 8>& times);
 
-// The main window started in `folder`, with the settings file `ini` written
-// there first (none when `ini` is null) and, when `picker` is given, a
-// calendar picker that the window owns; shown and made active.
-inline void Start(std::unique_ptr<TMain>& main, const QString& folder, const QByteArray& ini,
-                  TKalender** picker = nullptr) {
-    if (!ini.isNull()) {
-        QVERIFY(Write(folder + QStringLiteral("/velmora.ini"), ini));
-    }
-    QVERIFY(QDir::setCurrent(folder));
-    main = std::make_unique<TMain>();
-    if (picker != nullptr) {
-        *picker = new TKalender(main.get());
-        main->SetKalender(*picker);
-    }
-    main->show();
-    QApplication::setActiveWindow(main.get());
-    QVERIFY(QTest::qWaitForWindowActive(main.get()));
-}
+// The main window started in `folder` with `ini` as its settings file (none
+// when `ini` is null); null when it does not show.
+std::unique_ptr<TMain> StartMain(const QString& folder, const QByteArray& ini);
 
 // Clicks the entry in row `row` of the employee list.
-inline void ClickEntry(TMain& main, int row) {
-    const QRect rect = main.lstMitarbeiter->visualItemRect(row);
-    QTest::mouseClick(main.lstMitarbeiter->viewport(), Qt::LeftButton, {}, rect.center());
-}
+void ClickEntry(TMain& main, int row);
+
+// Runs `open`, which shows Qt's print dialog, and prints (`accept`) or
+// cancels there as the user would; false when no print dialog came.
+bool AnswerPrintDialog(const std::function<void()>& open, bool accept = true);
 
 }  // namespace window_test
+
+// The base of a test class of the main window. Each test function gets a
+// fresh scratch folder, fresh ScriptedDialogs and the clock at `now`; after
+// it the window is closed, the folder left and removed, and a question that
+// came without an answer lined up fails the test.
+class WindowTest : public QObject {
+    Q_OBJECT
+
+  protected:
+    explicit WindowTest(kolvaro::ClockReading now) : now_(now) {}
+
+    // The window started in `folder` (the scratch folder by default) with
+    // this settings file (none when null), shown and active.
+    void Start(const QByteArray& ini, const QString& folder = QString());
+
+    QString Path(const QString& name) const { return dir->filePath(name); }
+    // The settings file of the folder the window was started in.
+    QString IniPath() const { return programDir + QStringLiteral("/velmora.ini"); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TMain> main;
+    QString programDir;  // where the window was started
+
+  protected slots:
+    // A test class with more to set up or take down declares its own slot of
+    // the same name and calls these.
+    void init();
+    void cleanup();
+
+  private:
+    kolvaro::ClockReading now_;
+};
