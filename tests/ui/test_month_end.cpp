@@ -282,8 +282,7 @@ class MonthEndTest : public WindowTest {
         february.close();
         QVERIFY(QDir().mkdir(Path(QStringLiteral("0002_022008.csv"))));
         Start();
-        AcceptPrintDialog();
-        Choose(main->alleMitarbeiter1);
+        RunForAll();
         QCOMPARE(dialogs->messages,
                  QStringList(QStringLiteral("2 Seiten in die Datei ") + RunPdf() +
                              QStringLiteral(" geschrieben.\n"
