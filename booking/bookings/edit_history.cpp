@@ -29,6 +29,22 @@ bool EditHistory::Redo(CellRestore& restore) {
     return true;
 }
 
+std::optional<CellStep> EditHistory::NextUndo() const {
+    if (!CanUndo()) {
+        return std::nullopt;
+    }
+    const CellEdit& edit = edits_[done_ - 1];
+    return CellStep{edit.row, edit.column, edit.before, edit.after};
+}
+
+std::optional<CellStep> EditHistory::NextRedo() const {
+    if (!CanRedo()) {
+        return std::nullopt;
+    }
+    const CellEdit& edit = edits_[done_];
+    return CellStep{edit.row, edit.column, edit.after, edit.before};
+}
+
 void EditHistory::Reset() {
     edits_.clear();
     done_ = 0;

@@ -6,6 +6,7 @@
 // same way as a change the user made.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ struct CellRestore {
     friend bool operator==(const CellRestore&, const CellRestore&) = default;
 };
 
+// The step an undo or redo would take: the cell, the text it gets, and the
+// text this window left in it, which the cell must still hold for the step
+// to undo nothing but this window's own change.
+struct CellStep {
+    int row = 0;
+    int column = 0;
+    std::string text;
+    std::string expected;
+
+    friend bool operator==(const CellStep&, const CellStep&) = default;
+};
+
 class EditHistory {
   public:
     // A change made by the user. What was undone before it can no longer be
@@ -45,6 +58,10 @@ class EditHistory {
     bool Undo(CellRestore& restore);
     // The last undone change, made again; marks it done. Nothing when there is none.
     bool Redo(CellRestore& restore);
+
+    // The step the next Undo or Redo would take, without taking it.
+    std::optional<CellStep> NextUndo() const;
+    std::optional<CellStep> NextRedo() const;
 
     // Another month or another employee: nothing of before can be undone.
     void Reset();
