@@ -23,6 +23,7 @@
 
 #include "app_icon.h"
 #include "bookings/booking_day.h"
+#include "bookings/journal_month.h"
 #include "bookings/publisher.h"
 #include "bookings/totals.h"
 #include "celldrawer.h"
@@ -31,9 +32,11 @@
 #include "data/failure.h"
 #include "data/time_text.h"
 #include "dialogs.h"
+#include "employee_editor.h"
 #include "employeelistbox.h"
 #include "maskededit.h"
 #include "qt_text.h"
+#include "tmain_layout.h"
 #include "updowncontrol.h"
 
 namespace {
@@ -57,17 +60,16 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFrame::Shadow shadow) {
+QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow shadow) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QLatin1String(name));
-    panel->setGeometry(geometry);
+    panel->setGeometry(PlaceOf(name));
     panel->setFrameShape(shadow == QFrame::Plain ? QFrame::NoFrame : QFrame::Panel);
     panel->setFrameShadow(shadow);
     return panel;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  bool bold = false) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, bool bold = false) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     if (bold) {
@@ -75,34 +77,39 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
         font.setBold(true);
         label->setFont(font);
     }
-    label->move(left, top);
+    label->move(PlaceOf(name).topLeft());
     label->adjustSize();
     return label;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry, const QString& hint, const QIcon& glyph) {
+                        const QString& hint, const QIcon& glyph) {
     auto* button = new QPushButton(glyph, caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
+    button->setGeometry(PlaceOf(name));
     button->setToolTip(hint);
     button->setAutoDefault(false);
     return button;
 }
 
-MaskedEdit* MakeTimeField(QWidget* parent, const char* name, int left) {
-    auto* field = new MaskedEdit(MaskedEdit::Kind::Time, parent);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(left, 4, 35, 21);
+template <typename Widget, typename... Arguments>
+Widget* Make(QWidget* parent, const char* name, Arguments&&... arguments) {
+    auto* widget = new Widget(std::forward<Arguments>(arguments)..., parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(PlaceOf(name));
+    return widget;
+}
+
+MaskedEdit* MakeTimeField(QWidget* parent, const char* name) {
+    auto* field = Make<MaskedEdit>(parent, name, MaskedEdit::Kind::Time);
     field->setRequired(true);
     return field;
 }
 
-QTableWidget* MakeGrid(QWidget* parent, const char* name, const QRect& geometry,
-                       const std::vector<int>& widths) {
+QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<int>& widths) {
     auto* grid = new QTableWidget(32, static_cast<int>(widths.size()), parent);
     grid->setObjectName(QLatin1String(name));
-    grid->setGeometry(geometry);
+    grid->setGeometry(PlaceOf(name));
     grid->setFrameShape(QFrame::NoFrame);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
@@ -147,59 +154,48 @@ TMain::~TMain() {
 }
 
 void TMain::CreateComponents() {
-    Panel1 = MakePanel(this, "Panel1", QRect(0, 0, 650, 549), QFrame::Raised);
-    // The bottom panel sits on the window's lower edge.
-    Panel8 = MakePanel(this, "Panel8", QRect(0, 579 - 28, 650, 28), QFrame::Raised);
+    // Where each control lies is the table in tmain_layout.cpp; here is what
+    // each control is.
+    Panel1 = MakePanel(this, "Panel1", QFrame::Raised);
+    Panel8 = MakePanel(this, "Panel8", QFrame::Raised);
 
     // The employee list and the editor.
-    lstMitarbeiter = new EmployeeListBox(Panel1);
-    lstMitarbeiter->setObjectName(QStringLiteral("lstMitarbeiter"));
-    lstMitarbeiter->setGeometry(4, 8, 281, 305);
+    lstMitarbeiter = Make<EmployeeListBox>(Panel1, "lstMitarbeiter");
     lstMitarbeiter->viewport()->installEventFilter(this);
-
-    btnNeu =
-        MakeButton(Panel1, "btnNeu", QStringLiteral("&neuer Mitarbeiter"), QRect(8, 320, 129, 25),
-                   QStringLiteral("neuen Mitarbeiter anlegen"), ButtonGlyph("document-new"));
-    btnSpeichern =
-        MakeButton(Panel1, "btnSpeichern", QStringLiteral("&Speichern"), QRect(160, 320, 126, 25),
-                   QStringLiteral("geänderte Daten dieses Mitarbeiters speichern"),
-                   ButtonGlyph("document-save"));
-    btnLoeschen =
-        MakeButton(Panel1, "btnLoeschen", QStringLiteral("&Löschen"), QRect(8, 352, 129, 25),
-                   QStringLiteral("Mitarbeiter löschen"), ButtonGlyph("edit-delete"));
+    btnNeu = MakeButton(Panel1, "btnNeu", QStringLiteral("&neuer Mitarbeiter"),
+                        QStringLiteral("neuen Mitarbeiter anlegen"), ButtonGlyph("document-new"));
+    btnSpeichern = MakeButton(Panel1, "btnSpeichern", QStringLiteral("&Speichern"),
+                              QStringLiteral("geänderte Daten dieses Mitarbeiters speichern"),
+                              ButtonGlyph("document-save"));
+    btnLoeschen = MakeButton(Panel1, "btnLoeschen", QStringLiteral("&Löschen"),
+                             QStringLiteral("Mitarbeiter löschen"), ButtonGlyph("edit-delete"));
     btnAbbrechen =
-        MakeButton(Panel1, "btnAbbrechen", QStringLiteral("&Abbrechen"), QRect(160, 352, 126, 25),
+        MakeButton(Panel1, "btnAbbrechen", QStringLiteral("&Abbrechen"),
                    QStringLiteral("Bearbeiten abbrechen ohne Speichern"), ButtonGlyph("edit-undo"));
     btnSpeichern->setEnabled(false);
     btnLoeschen->setEnabled(false);
     btnAbbrechen->setEnabled(false);
 
-    Panel2 = MakePanel(Panel1, "Panel2", QRect(4, 394, 281, 57), QFrame::Sunken);
-    Label1 = MakeLabel(Panel2, "Label1", QStringLiteral("Nummer"), 8, 8);
-    Label2 = MakeLabel(Panel2, "Label2", QStringLiteral("Name"), 8, 32);
-    edNummer = new MaskedEdit(MaskedEdit::Kind::Number, Panel2);
-    edNummer->setObjectName(QStringLiteral("edNummer"));
-    edNummer->setGeometry(50, 4, 33, 21);
-    edName = new QLineEdit(Panel2);
-    edName->setObjectName(QStringLiteral("edName"));
-    edName->setGeometry(50, 28, 225, 21);
+    Panel2 = MakePanel(Panel1, "Panel2", QFrame::Sunken);
+    Label1 = MakeLabel(Panel2, "Label1", QStringLiteral("Nummer"));
+    Label2 = MakeLabel(Panel2, "Label2", QStringLiteral("Name"));
+    edNummer = Make<MaskedEdit>(Panel2, "edNummer", MaskedEdit::Kind::Number);
+    edName = Make<QLineEdit>(Panel2, "edName");
 
     // Working days.
-    Label3 = MakeLabel(Panel1, "Label3", QStringLiteral("Arbeitstage"), 8, 274, true);
+    Label3 = MakeLabel(Panel1, "Label3", QStringLiteral("Arbeitstage"), true);
     QCheckBox** days[] = {&chkMo, &chkDi, &chkMi, &chkDo, &chkFr, &chkSa, &chkSo};
-    for (int i = 0; i < 7; ++i) {
-        const QString key = QLatin1String(kolvaro::kDayKeys[static_cast<std::size_t>(i)]);
-        auto* box = new QCheckBox(key, Panel1);
-        box->setObjectName(QStringLiteral("chk") + key);
-        box->setGeometry(8 + 40 * i, 296, 41, 17);
-        *days[i] = box;
+    for (std::size_t i = 0; i < 7; ++i) {
+        const QString key = QLatin1String(kolvaro::kDayKeys[i]);
+        const std::string name = "chk" + std::string(kolvaro::kDayKeys[i]);
+        *days[i] = Make<QCheckBox>(Panel1, name.c_str(), key);
     }
 
-    // The four time windows.
+    // The four time windows: a panel each with its title, "von:" and "bis:"
+    // and the two bounds.
     struct Window {
         QFrame** panel;
         const char* panelName;
-        int top;
         const char* title;
         QLabel** labels[3];
         const char* labelNames[3];
@@ -211,7 +207,6 @@ void TMain::CreateComponents() {
     const Window windows[] = {
         {&Panel3,
          "Panel3",
-         320,
          "Beginn Arbeitszeit",
          {&Label4, &Label5, &Label6},
          {"Label4", "Label5", "Label6"},
@@ -221,7 +216,6 @@ void TMain::CreateComponents() {
          "edBeginnBis"},
         {&Panel5,
          "Panel5",
-         344,
          "Beginn Pause",
          {&Label7, &Label8, &Label9},
          {"Label7", "Label8", "Label9"},
@@ -231,7 +225,6 @@ void TMain::CreateComponents() {
          "edPauseBeginnBis"},
         {&Panel4,
          "Panel4",
-         370,
          "Ende Pause",
          {&Label10, &Label11, &Label12},
          {"Label10", "Label11", "Label12"},
@@ -241,7 +234,6 @@ void TMain::CreateComponents() {
          "edPauseEndeBis"},
         {&Panel6,
          "Panel6",
-         394,
          "Ende Arbeitszeit",
          {&Label13, &Label14, &Label15},
          {"Label13", "Label14", "Label15"},
@@ -251,66 +243,63 @@ void TMain::CreateComponents() {
          "edEndeBis"},
     };
     for (const Window& w : windows) {
-        QFrame* panel = MakePanel(Panel1, w.panelName, QRect(4, w.top, 281, 28), QFrame::Plain);
+        QFrame* panel = MakePanel(Panel1, w.panelName, QFrame::Plain);
         SetBackground(panel, QColor(247, 247, 247));
         *w.panel = panel;
-        *w.labels[0] = MakeLabel(panel, w.labelNames[0], QString::fromUtf8(w.title), 8, 8, true);
-        *w.labels[1] = MakeLabel(panel, w.labelNames[1], QStringLiteral("von:"), 136, 8);
-        *w.labels[2] = MakeLabel(panel, w.labelNames[2], QStringLiteral("bis:"), 216, 8);
-        *w.from = MakeTimeField(panel, w.fromName, 160);
-        *w.to = MakeTimeField(panel, w.toName, 236);
+        *w.labels[0] = MakeLabel(panel, w.labelNames[0], QString::fromUtf8(w.title), true);
+        *w.labels[1] = MakeLabel(panel, w.labelNames[1], QStringLiteral("von:"));
+        *w.labels[2] = MakeLabel(panel, w.labelNames[2], QStringLiteral("bis:"));
+        *w.from = MakeTimeField(panel, w.fromName);
+        *w.to = MakeTimeField(panel, w.toName);
     }
 
     // The period: two dates with calendar buttons in generation mode, a month
     // and a year in journal mode on a panel that covers them.
-    Bevel1 = new QFrame(Panel1);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1 = Make<QFrame>(Panel1, "Bevel1");
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(4, 458, 281, 2);
-    Label17 = MakeLabel(Panel1, "Label17", QStringLiteral("Zeitraum"), 8, 464, true);
-    Label18 = MakeLabel(Panel1, "Label18", QStringLiteral("von:"), 8, 488);
-    Label19 = MakeLabel(Panel1, "Label19", QStringLiteral("bis:"), 148, 488);
-    edDatumVon = new QLineEdit(Panel1);
-    edDatumVon->setObjectName(QStringLiteral("edDatumVon"));
-    edDatumVon->setGeometry(34, 484, 63, 21);
-    edDatumBis = new QLineEdit(Panel1);
-    edDatumBis->setObjectName(QStringLiteral("edDatumBis"));
-    edDatumBis->setGeometry(172, 484, 63, 21);
+    Label17 = MakeLabel(Panel1, "Label17", QStringLiteral("Zeitraum"), true);
+    Label18 = MakeLabel(Panel1, "Label18", QStringLiteral("von:"));
+    Label19 = MakeLabel(Panel1, "Label19", QStringLiteral("bis:"));
+    edDatumVon = Make<QLineEdit>(Panel1, "edDatumVon");
+    edDatumBis = Make<QLineEdit>(Panel1, "edDatumBis");
     for (QLineEdit* date : {edDatumVon, edDatumBis}) {
         date->setReadOnly(true);
     }
     const QIcon calendar = ButtonGlyph("x-office-calendar");
-    btnVon = MakeButton(Panel1, "btnVon", QString(), QRect(99, 484, 21, 21),
-                        QStringLiteral("Datum aus Kalender auswählen"), calendar);
-    btnBis = MakeButton(Panel1, "btnBis", QString(), QRect(237, 484, 21, 21),
-                        QStringLiteral("Datum aus Kalender auswählen"), calendar);
+    btnVon = MakeButton(Panel1, "btnVon", QString(), QStringLiteral("Datum aus Kalender auswählen"),
+                        calendar);
+    btnBis = MakeButton(Panel1, "btnBis", QString(), QStringLiteral("Datum aus Kalender auswählen"),
+                        calendar);
 
-    pnZeitraum = MakePanel(Panel1, "pnZeitraum", QRect(4, 480, 281, 30), QFrame::Plain);
+    pnZeitraum = MakePanel(Panel1, "pnZeitraum", QFrame::Plain);
     SetBackground(pnZeitraum, palette().color(QPalette::Window));
-    cbxMonat = new QComboBox(pnZeitraum);
-    cbxMonat->setObjectName(QStringLiteral("cbxMonat"));
+    cbxMonat = Make<QComboBox>(pnZeitraum, "cbxMonat");
     cbxMonat->setEditable(false);
     for (int month = 1; month <= 12; ++month) {
         cbxMonat->addItem(FromStd(kolvaro::MonthName(month)));
     }
     cbxMonat->setFont(ArialFont(10, true));
-    cbxMonat->setGeometry(4, 3, 140, 24);
-    edJahr = new QLineEdit(pnZeitraum);
-    edJahr->setObjectName(QStringLiteral("edJahr"));
+    edJahr = Make<QLineEdit>(pnZeitraum, "edJahr");
     edJahr->setReadOnly(true);
     edJahr->setFont(ArialFont(10, true));
-    edJahr->setGeometry(152, 3, 52, 24);
-    UpDown = new UpDownControl(pnZeitraum);
-    UpDown->setObjectName(QStringLiteral("UpDown"));
-    UpDown->setGeometry(204, 3, 17, 24);
+    UpDown = Make<UpDownControl>(pnZeitraum, "UpDown");
     UpDown->setRange(2000, 2099);
     // A closed month is marked beside the heading above it, in red as the
-    // weekend days; hidden while the month is open.
-    lbAbgeschlossen =
-        MakeLabel(Panel1, "lbAbgeschlossen", QStringLiteral("abgeschlossen"), 0, 464, true);
+    // weekend days, flush with the right edge of the editor's column;
+    // hidden while the month is open.
+    lbAbgeschlossen = new QLabel(QStringLiteral("abgeschlossen"), Panel1);
+    lbAbgeschlossen->setObjectName(QStringLiteral("lbAbgeschlossen"));
+    {
+        QFont font = lbAbgeschlossen->font();
+        font.setBold(true);
+        lbAbgeschlossen->setFont(font);
+    }
+    lbAbgeschlossen->adjustSize();
     SetTextColour(lbAbgeschlossen, QColor(255, 0, 0));
-    lbAbgeschlossen->move(285 - lbAbgeschlossen->width(), 464);
+    const QRect column = PlaceOf("Panel2");
+    lbAbgeschlossen->move(column.left() + column.width() - lbAbgeschlossen->width(),
+                          PlaceOf("Label17").top());
     lbAbgeschlossen->hide();
     PopupMonat = new QMenu(this);
     PopupMonat->setObjectName(QStringLiteral("PopupMonat"));
@@ -320,10 +309,10 @@ void TMain::CreateComponents() {
     monatwiederoeffnen1->setObjectName(QStringLiteral("monatwiederoeffnen1"));
 
     // The grids of the period and the cell editor over the booking grid.
-    GridDatum = MakeGrid(Panel1, "GridDatum", QRect(314, 1, 93, 547), {26, 67});
+    GridDatum = MakeGrid(Panel1, "GridDatum", {26, 67});
     GridDatum->setShowGrid(false);  // its cells draw their own lines
     GridDatum->setEnabled(false);
-    Grid = MakeGrid(Panel1, "Grid", QRect(408, 1, 241, 547), {39, 39, 39, 39, 39, 45});
+    Grid = MakeGrid(Panel1, "Grid", {39, 39, 39, 39, 39, 45});
     Grid->setTabKeyNavigation(true);
     Grid->setEnabled(false);
     GridDatum->setItemDelegate(new CellDrawer(
@@ -335,10 +324,8 @@ void TMain::CreateComponents() {
         new CellDrawer([this](QPainter& canvas, int col, int row, const QRect& rect,
                               bool selected) { GridDrawCell(canvas, col, row, rect, selected); },
                        true, Grid));
-    meGridEdit = new MaskedEdit(MaskedEdit::Kind::Time, Panel1);
-    meGridEdit->setObjectName(QStringLiteral("meGridEdit"));
+    meGridEdit = Make<MaskedEdit>(Panel1, "meGridEdit", MaskedEdit::Kind::Time);
     meGridEdit->setFrame(false);
-    meGridEdit->setGeometry(409, 2, 38, 16);
     SetBackground(meGridEdit, QColor(0, 255, 255));
     {
         QPalette palette = meGridEdit->palette();
@@ -348,15 +335,14 @@ void TMain::CreateComponents() {
     meGridEdit->hide();
 
     // The actions of the period.
-    btnBuchungenErzeugen = MakeButton(
-        Panel1, "btnBuchungenErzeugen", QStringLiteral("&Buchungen erzeugen"),
-        QRect(8, 520, 160, 25), QStringLiteral("Buchungen für ausgewählten Mitarbeiter erzeugen"),
-        ButtonGlyph("system-run"));
-    btnDrucken =
-        MakeButton(Panel1, "btnDrucken", QStringLiteral("Journal &drucken"), QRect(8, 520, 160, 25),
-                   QStringLiteral("Monatsjournal drucken"), ButtonGlyph("document-print"));
+    btnBuchungenErzeugen =
+        MakeButton(Panel1, "btnBuchungenErzeugen", QStringLiteral("&Buchungen erzeugen"),
+                   QStringLiteral("Buchungen für ausgewählten Mitarbeiter erzeugen"),
+                   ButtonGlyph("system-run"));
+    btnDrucken = MakeButton(Panel1, "btnDrucken", QStringLiteral("Journal &drucken"),
+                            QStringLiteral("Monatsjournal drucken"), ButtonGlyph("document-print"));
     btnExport =
-        MakeButton(Panel1, "btnExport", QStringLiteral("&Export"), QRect(180, 520, 105, 25),
+        MakeButton(Panel1, "btnExport", QStringLiteral("&Export"),
                    QStringLiteral("Buchungen an Dorvane übergeben"), ButtonGlyph("document-send"));
     // Enabled once a period is accepted.
     btnBuchungenErzeugen->setEnabled(false);
@@ -370,9 +356,7 @@ void TMain::CreateComponents() {
     CreateMonthEndMenu();
 
     // The bottom line: the publisher and the total.
-    lbQVX = new QLabel(FromStd(kolvaro::kPublisherLine), Panel8);
-    lbQVX->setObjectName(QStringLiteral("lbQVX"));
-    lbQVX->setGeometry(3, 3, 300, 22);
+    lbQVX = Make<QLabel>(Panel8, "lbQVX", FromStd(kolvaro::kPublisherLine));
     lbQVX->setFont(ArialFont(8, true));
     lbQVX->setIndent(6);
     SetBackground(lbQVX, QColor(0, 0, 255));
@@ -383,19 +367,19 @@ void TMain::CreateComponents() {
     lbQVX->installEventFilter(this);
     btnExport->installEventFilter(this);
 
-    lbStunden = new QLabel(FromStd(kolvaro::kNoTotalCaption), Panel8);
-    lbStunden->setObjectName(QStringLiteral("lbStunden"));
-    lbStunden->setGeometry(314, 3, 333, 22);
+    lbStunden = Make<QLabel>(Panel8, "lbStunden", FromStd(kolvaro::kNoTotalCaption));
     lbStunden->setFrameShape(QFrame::Panel);
     lbStunden->setFrameShadow(QFrame::Sunken);
     lbStunden->setFont(ArialFont(10, true));
     lbStunden->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetBackground(lbStunden, QColor(255, 255, 0));
     SetTextColour(lbStunden, Qt::black);
-    Label16 = MakeLabel(lbStunden, "Label16", QStringLiteral("Gesamt-Summe:"), 6, 3);
+    // The caption of the total, vertically centred in its field.
+    Label16 = new QLabel(QStringLiteral("Gesamt-Summe:"), lbStunden);
+    Label16->setObjectName(QStringLiteral("Label16"));
     Label16->setFont(ArialFont(10, true));
     Label16->adjustSize();
-    Label16->move(6, (22 - Label16->height()) / 2);
+    Label16->move(6, (lbStunden->height() - Label16->height()) / 2);
 
     // The order in which Tab walks the window.
     QWidget* const tabOrder[] = {edNummer,
@@ -423,6 +407,13 @@ void TMain::CreateComponents() {
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
+
+    Editor = std::make_unique<EmployeeEditor>(
+        EmployeeEditor::Fields{edNummer,
+                               edName,
+                               {chkMo, chkDi, chkMi, chkDo, chkFr, chkSa, chkSo},
+                               {edBeginnVon, edBeginnBis, edPauseBeginnVon, edPauseBeginnBis,
+                                edPauseEndeVon, edPauseEndeBis, edEndeVon, edEndeBis}});
 }
 
 void TMain::ConnectHandlers() {
@@ -432,7 +423,7 @@ void TMain::ConnectHandlers() {
     connect(btnSpeichern, &QPushButton::clicked, this, &TMain::btnSpeichernClick);
     connect(btnAbbrechen, &QPushButton::clicked, this, &TMain::btnAbbrechenClick);
     connect(btnLoeschen, &QPushButton::clicked, this, &TMain::btnLoeschenClick);
-    for (QLineEdit* field : EditorTextFields()) {
+    for (QLineEdit* field : Editor->TextFields()) {
         connect(field, &QLineEdit::textChanged, this, &TMain::edNummerChange);
     }
     for (QCheckBox* box : {chkMo, chkDi, chkMi, chkDo, chkFr, chkSa, chkSo}) {
@@ -469,20 +460,36 @@ void TMain::ConnectHandlers() {
     connect(monatwiederoeffnen1, &QAction::triggered, this, &TMain::monatwiederoeffnen1Click);
 }
 
-std::vector<QLineEdit*> TMain::EditorTextFields() const {
-    return {edNummer,         edName,         edBeginnVon,    edBeginnBis, edPauseBeginnVon,
-            edPauseBeginnBis, edPauseEndeVon, edPauseEndeBis, edEndeVon,   edEndeBis};
+kolvaro::SettingsSnapshot TMain::ReadSettings() {
+    kolvaro::SettingsSnapshot settings = Ini->Read();
+    NoteModeOf(settings);
+    return settings;
 }
 
-bool TMain::IsGenerationMode(const kolvaro::SettingsSnapshot& settings) {
-    return settings.ReadMode() == kolvaro::Mode::Generation;
+void TMain::NoteModeOf(const kolvaro::SettingsSnapshot& settings) {
+    // The window stays in the mode it was arranged for: the grid, the
+    // buttons and what a change is stored in belong to it.
+    if (!SettingsOk || modeChangeTold_) {
+        return;
+    }
+    try {
+        if ((settings.ReadMode() == kolvaro::Mode::Generation) != generation_) {
+            modeChangeTold_ = true;
+            TellLater(QStringLiteral(
+                "Der Betriebsmodus in der Datei velmora.ini wurde geändert. Die Änderung gilt "
+                "nach einem Neustart von Kolvaro; bis dahin arbeitet das Programm weiter im "
+                "angezeigten Modus."));
+        }
+    } catch (const std::exception&) {
+        // A file that cannot be read says nothing of the mode; whoever needs
+        // an answer from it reports that.
+    }
 }
 
 void TMain::FormCreate() {
     // The folder the program was started in holds its settings and month files.
     ProgramDirectory = QDir::currentPath().toStdString();
     SettingsOk = false;
-    MonthLines.clear();
 
     const std::string separator = ProgramDirectory.ends_with('/') ? "" : "/";
     const std::string iniPath = ProgramDirectory + separator + "velmora.ini";
@@ -495,8 +502,12 @@ void TMain::FormCreate() {
         TellLater(FromStd(kolvaro::FormatMessage(kolvaro::kUnreadableSettingsMessage, iniPath)));
         settings = kolvaro::SettingsSnapshot(iniPath, std::string());
     }
+    Journal = std::make_unique<kolvaro::JournalMonth>(ProgramDirectory);
     try {
         SettingsOk = true;
+        // The window is arranged for one mode at the start and stays in it:
+        // the grid, the buttons and where a change is stored belong to it.
+        generation_ = settings.ReadMode() == kolvaro::Mode::Generation;
         ExportDirectory = settings.ReadExportDirectory(ProgramDirectory);
         LoadEmployeeList(settings);
         if (lstMitarbeiter->count() > 0) {
@@ -523,7 +534,7 @@ void TMain::FormCreate() {
         return;
     }
 
-    const bool generation = IsGenerationMode(settings);
+    const bool generation = generation_;
     ArrangeForMode(generation);
     if (!generation) {
         // Journal mode starts on the current month.
@@ -542,12 +553,10 @@ void TMain::FormCreate() {
 }
 
 void TMain::ArrangeForMode(bool generation) {
-    lstMitarbeiter->resize(lstMitarbeiter->width(), generation ? 113 : 305);
-    btnNeu->move(btnNeu->x(), generation ? 128 : 320);
-    btnSpeichern->move(btnSpeichern->x(), generation ? 128 : 320);
-    btnLoeschen->move(btnLoeschen->x(), generation ? 160 : 352);
-    btnAbbrechen->move(btnAbbrechen->x(), generation ? 160 : 352);
-    Panel2->move(Panel2->x(), generation ? 208 : 394);
+    for (QWidget* widget : std::initializer_list<QWidget*>{lstMitarbeiter, btnNeu, btnSpeichern,
+                                                           btnLoeschen, btnAbbrechen, Panel2}) {
+        widget->setGeometry(PlaceOf(widget->objectName().toStdString(), generation));
+    }
     for (QWidget* widget :
          std::initializer_list<QWidget*>{Label3, chkMo, chkDi, chkMi, chkDo, chkFr, chkSa, chkSo,
                                          Panel3, Panel4, Panel5, Panel6}) {
@@ -601,7 +610,6 @@ void TMain::showEvent(QShowEvent* event) {
 }
 
 void TMain::FormDestroy() {
-    MonthLines.clear();
     Ini.reset();
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bookings/booking_day.h"
 #include "bookings/edit_history.h"
 #include "bookings/work_limits.h"
 #include "data/settings.h"
@@ -34,9 +35,11 @@ class QTableWidget;
 class MaskedEdit;
 class TKalender;
 class UpDownControl;
+class EmployeeEditor;
 namespace kolvaro {
+class JournalMonth;
 struct JournalInput;
-struct MonthGrid;
+struct SavedChange;
 }  // namespace kolvaro
 
 class TMain : public QWidget {
@@ -207,15 +210,17 @@ class TMain : public QWidget {
   private:
     void CreateComponents();
     void ConnectHandlers();
-    std::vector<QLineEdit*> EditorTextFields() const;  // number, name, the eight times
     void lstMitarbeiterItemClicked(int row);
     void btnExportContextMenu(const QPoint& position);
     void UpDownChanged(int position);
     // Every handler that needs the settings reads them once, at its start
     // or from the write it makes, and hands that reading down to what it
     // calls: no answer comes from an older state of the file than the
-    // handler's own reading, and none is kept for the next handler.
-    static bool IsGenerationMode(const kolvaro::SettingsSnapshot& settings);
+    // handler's own reading, and none is kept for the next handler. A mode
+    // changed in the file meanwhile is said once: the window keeps working
+    // in the mode it shows.
+    kolvaro::SettingsSnapshot ReadSettings();
+    void NoteModeOf(const kolvaro::SettingsSnapshot& settings);
     void LoadEmployeeList(const kolvaro::SettingsSnapshot& settings);
     // Fills the editor with the selected entry's employee and, in journal
     // mode, shows that employee's month.
@@ -224,6 +229,8 @@ class TMain : public QWidget {
     void ArrangeForMode(bool generation);
     void ShowControlsForMode(bool generation);
     void SetEditorState(bool editing);
+    // Empties the editor; in journal mode the grid shows nobody's month then.
+    void ClearEditor();
 
     // Journal mode: the month and year chosen become the period shown.
     void ShowMonth(const kolvaro::SettingsSnapshot& settings);
@@ -231,10 +238,16 @@ class TMain : public QWidget {
     // alignment: 0 left, 1 right, 2 centred
     void DrawCellText(QPainter& canvas, const QString& text, const QRect& rect, int alignment);
     void GenerateBookings(const kolvaro::SettingsSnapshot& settings);
+    // Journal mode: shows the month of the employee selected, as stored.
     void LoadMonthFile(const kolvaro::SettingsSnapshot& settings);
+    // Fills the booking grid's day rows with cells read from a month file.
+    void ShowCells(const std::vector<std::array<std::optional<std::string>, 6>>& cells,
+                   const std::optional<std::string>& totalCaption);
+    // Shows the month file as it is stored now, keeping what can be undone.
+    void ShowMonthAsStored(const kolvaro::SettingsSnapshot& settings);
+    // Journal mode: the month shown is closed and takes no change.
+    bool MonthClosed() const;
     void CalculateTotals(const kolvaro::SettingsSnapshot& settings);
-    // Journal mode: writes the change of one booking cell into the month file.
-    void StoreCellChange(const kolvaro::SettingsSnapshot& settings, int row, int column);
     // Shows a message box after the event being handled.
     void TellLater(const QString& message);
     // The unreadable month file the user was last told about.
@@ -244,57 +257,55 @@ class TMain : public QWidget {
     kolvaro::JournalInput JournalInputFromWindow(const kolvaro::SettingsSnapshot& settings) const;
     void CreateMonthEndMenu();
     void btnDruckenContextMenu(const QPoint& position);
-    void ClearEditor(const kolvaro::SettingsSnapshot& settings);
     void ClearBookings();  // the booking grid's day rows and the total caption
 
     std::string ProgramDirectory;
     std::string ExportDirectory;
     std::unique_ptr<kolvaro::Settings> Ini;
-    std::vector<std::string> MonthLines;
     bool SettingsOk = false;
+    // The mode the window was arranged for at the start.
+    bool generation_ = false;
+    bool modeChangeTold_ = false;
 
     bool shown_ = false;
     int rowBeforePress_ = -1;  // the selected entry when the mouse went down on the list
-    // The stored time bounds that the time fields cannot show (written by
-    // hand, say "7.30"): a field shows "  :  " for them and, unless the user
-    // types a time there, saving writes them back as they were.
-    std::array<std::optional<std::string>, 8> unshownTimeBounds_;
+
+    // The employee shown in the editor, and the journal month shown in the
+    // grid, each with its state and its flow.
+    std::unique_ptr<EmployeeEditor> Editor;
+    std::unique_ptr<kolvaro::JournalMonth> Journal;
 
     // Period and grid
     void PickDate(QPushButton* button, QLineEdit* field);
-    void OpenCellEditor(const kolvaro::SettingsSnapshot& settings, const QString& text, int caret);
+    void OpenCellEditor(const QString& text, int caret);
     std::string CurrentMonthFileName() const;
-    // The month shown, as the store of a change needs it.
-    kolvaro::MonthGrid MonthGridOfWindow() const;
+    // The date grid's rows, headings included.
+    std::vector<kolvaro::DayIdentity> DateRowsOfWindow() const;
     // False, with a message, while the journal grid shows nobody's month:
     // whatever were typed there could not be stored.
-    bool GridTakesInput(const kolvaro::SettingsSnapshot& settings);
+    bool GridTakesInput();
     // Every change of a booking cell goes this one way: the text goes into
-    // the cell, the totals are recomputed, and in journal mode the change is
+    // the cell and the totals are recomputed; in journal mode the change is
     // written into the month's change log and then the month file, under the
-    // folder lock (see bookings/month_change.h). Throws what storing throws;
-    // the grid then keeps the text, as with any month file not written.
-    void ChangeCell(const kolvaro::SettingsSnapshot& settings, int row, int column,
-                    const QString& text);
-    // A change the user made, for undo, then stored.
+    // folder lock (see bookings/month_change.h), and the grid shows the month
+    // as written. Throws what storing throws; the grid then keeps the text.
     void UserChangesCell(const kolvaro::SettingsSnapshot& settings, int row, int column,
                          const QString& text);
+    // Shows the month as a store wrote it (another program's days among it).
+    void ShowStored(const kolvaro::SettingsSnapshot& settings, const kolvaro::SavedChange& saved);
     void pnZeitraumContextMenu(const QPoint& globalPosition);
     // Closes or reopens the month shown, after the question.
     void SetMonthClosed(bool closed);
     // Reads anew from the month's log whether it is closed and shows it.
-    void ReadMonthClosed(const kolvaro::SettingsSnapshot& settings);
+    void ReadMonthClosed();
+    // Undo or redo in journal mode: only over this window's own change,
+    // unless the user chooses otherwise.
+    void StepJournal(bool undo);
     // Disables Export when the editor shows another employee than the one
     // the bookings were drawn for.
     void ForgetBookingsOfAnother();
-    // The number of the employee whose month the journal grid shows, taken
-    // when the month was loaded; empty while it shows nobody's. The month
-    // file is named after it, whatever the editor holds meanwhile.
-    std::string monthNumber_;
-    bool monthClosed_ = false;      // the month shown was closed; it takes no change
-    kolvaro::EditHistory history_;  // the changes of the period shown, for undo and redo
-    // The number the editor was filled with from the list; empty for a new employee.
-    std::string editorNumber_;
+    // Generation mode: the changes of the period shown, for undo and redo.
+    kolvaro::EditHistory history_;
     // The number of the employee the grid's bookings were drawn for.
     std::string generatedNumber_;
     int editRow_ = -1;  // the cell the open editor writes to; -1 while it is closed

@@ -48,7 +48,7 @@ void TMain::btnBuchungenErzeugenClick() {
     // hands them over under this number.
     generatedNumber_ = Std(edNummer->text());
     btnExport->setEnabled(false);
-    const kolvaro::SettingsSnapshot settings = Ini->Read();
+    const kolvaro::SettingsSnapshot settings = ReadSettings();
     GenerateBookings(settings);
     CalculateTotals(settings);
     btnExport->setEnabled(true);
@@ -100,7 +100,7 @@ void TMain::GenerateBookings(const kolvaro::SettingsSnapshot& settings) {
 }
 
 void TMain::btnExportClick() {
-    if (IsGenerationMode(Ini->Read())) {
+    if (generation_) {
         std::vector<kolvaro::ExportRow> rows;
         for (int row = 1; row < Grid->rowCount(); ++row) {
             kolvaro::ExportRow exportRow;

@@ -11,24 +11,13 @@
 #include <algorithm>
 
 #include "bookings/generator.h"
+#include "bookings/journal_month.h"
 #include "data/failure.h"
 #include "dialogs.h"
+#include "employee_editor.h"
 #include "employeelistbox.h"
 #include "maskededit.h"
 #include "tmain.h"
-
-namespace {
-
-std::array<QCheckBox*, 7> DayBoxes(const TMain& main) {
-    return {main.chkMo, main.chkDi, main.chkMi, main.chkDo, main.chkFr, main.chkSa, main.chkSo};
-}
-
-std::array<MaskedEdit*, 8> TimeFields(const TMain& main) {
-    return {main.edBeginnVon,    main.edBeginnBis,    main.edPauseBeginnVon, main.edPauseBeginnBis,
-            main.edPauseEndeVon, main.edPauseEndeBis, main.edEndeVon,        main.edEndeBis};
-}
-
-}  // namespace
 
 void TMain::SetEditorState(bool editing) {
     // Enable first, so that a button losing its enabled state hands the focus on
@@ -72,59 +61,31 @@ void TMain::SelectEntry(int row) {
     lstMitarbeiter->setCurrentRow(row);
 }
 
-void TMain::ClearEditor(const kolvaro::SettingsSnapshot& settings) {
-    editorNumber_.clear();
-    edNummer->setText(QString());
-    edName->setText(QString());
-    for (QCheckBox* box : DayBoxes(*this)) {
-        box->setChecked(false);
-    }
-    for (MaskedEdit* field : TimeFields(*this)) {
-        field->setText(QStringLiteral("00:00"));
-    }
-    unshownTimeBounds_ = {};
-    if (!IsGenerationMode(settings)) {
-        // The grid is emptied: it shows nobody's month until one is loaded.
-        monthNumber_.clear();
+void TMain::ClearEditor() {
+    Editor->Clear();
+    if (!generation_) {
+        // The grid shows nobody's month until one is loaded.
+        Journal->Show(std::nullopt, {}, std::string());
         ClearBookings();
-        ReadMonthClosed(settings);
+        ReadMonthClosed();
     }
 }
 
 void TMain::lstMitarbeiterClick() {
-    ShowEmployee(Ini->Read());
+    ShowEmployee(ReadSettings());
 }
 
 void TMain::ShowEmployee(const kolvaro::SettingsSnapshot& settings) {
-    ClearEditor(settings);
+    Editor->Clear();
     // After saving a number the list never shows (0000) nothing is selected;
     // the editor then stays empty.
     if (const auto entry = CurrentEntry()) {
-        const kolvaro::EmployeeRecord record =
-            settings.ReadEmployee(kolvaro::NumberOfEntry(*entry));
-        edNummer->setText(QString::fromStdString(record.number));
-        edName->setText(QString::fromStdString(record.name));
-        const auto boxes = DayBoxes(*this);
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            boxes[i]->setChecked(record.days[i]);
-        }
-        const auto fields = TimeFields(*this);
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            // Put into the mask character by character, "7:30" would come
-            // out as "7 :0 ": a bound is shown as HH:MM or not at all.
-            const std::optional<std::string> shown = kolvaro::TimeBoundForField(record.times[i]);
-            if (!shown) {
-                unshownTimeBounds_[i] = record.times[i];
-            }
-            fields[i]->setText(QString::fromStdString(shown.value_or(std::string())));
-        }
-        editorNumber_ = record.number;
+        Editor->Show(settings.ReadEmployee(kolvaro::NumberOfEntry(*entry)));
     }
-    if (IsGenerationMode(settings)) {
+    if (generation_) {
         ForgetBookingsOfAnother();
         history_.Reset();  // another employee
     } else {
-        monthNumber_ = editorNumber_;
         LoadMonthFile(settings);
     }
 }
@@ -132,7 +93,7 @@ void TMain::ShowEmployee(const kolvaro::SettingsSnapshot& settings) {
 void TMain::ForgetBookingsOfAnother() {
     // Bookings drawn from one employee's pattern must never go out under
     // another's number.
-    if (editorNumber_ != generatedNumber_) {
+    if (Editor->ShownNumber() != generatedNumber_) {
         btnExport->setEnabled(false);
     }
 }
@@ -146,12 +107,12 @@ void TMain::lstMitarbeiterItemClicked(int row) {
 }
 
 void TMain::btnNeuClick() {
-    const kolvaro::SettingsSnapshot settings = Ini->Read();
+    const kolvaro::SettingsSnapshot settings = ReadSettings();
     if (const std::optional<std::string> number = settings.FindFreeNumber()) {
-        ClearEditor(settings);
-        edNummer->setText(QString::fromStdString(*number));
+        ClearEditor();
+        Editor->New(*number);
         edName->setFocus(Qt::OtherFocusReason);
-        if (IsGenerationMode(settings)) {
+        if (generation_) {
             ForgetBookingsOfAnother();
         }
     }
@@ -161,15 +122,13 @@ void TMain::btnNeuClick() {
 void TMain::btnSpeichernClick() {
     // A click can reach the button before the refused field has taken the
     // focus back; an incomplete time is never saved.
-    for (MaskedEdit* field : TimeFields(*this)) {
-        if (field->HoldsRefusedInput()) {
-            // By the mouse the field was left and says so itself; by Alt+S
-            // the focus never moved, so it is said here.
-            if (field->hasFocus()) {
-                field->Refuse();
-            }
-            return;
+    if (MaskedEdit* field = Editor->RefusedField()) {
+        // By the mouse the field was left and says so itself; by Alt+S the
+        // focus never moved, so it is said here.
+        if (field->hasFocus()) {
+            field->Refuse();
         }
+        return;
     }
     const std::string number = kolvaro::NormalizeNumber(edNummer->text().toStdString());
     if (number == "0000") {
@@ -177,10 +136,10 @@ void TMain::btnSpeichernClick() {
         // next such save would overwrite it.
         throw kolvaro::Failure("Bitte eine Nummer von 0001 bis 9999 eingeben.");
     }
-    if (number != editorNumber_) {
+    if (number != Editor->ShownNumber()) {
         // A new employee, or a new number for this one: another employee's
         // record under that number would be replaced.
-        const kolvaro::EmployeeRecord holder = Ini->Read().ReadEmployee(number);
+        const kolvaro::EmployeeRecord holder = ReadSettings().ReadEmployee(number);
         if (!holder.number.empty()) {
             const QString question = QStringLiteral("Die Nummer ") +
                                      QString::fromStdString(number) +
@@ -196,25 +155,13 @@ void TMain::btnSpeichernClick() {
     }
     edNummer->setText(QString::fromStdString(number));
 
-    kolvaro::EmployeeRecord record;
-    record.number = edNummer->text().toStdString();
-    record.name = edName->text().toStdString();
-    const auto boxes = DayBoxes(*this);
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        record.days[i] = boxes[i]->isChecked();
-    }
-    const auto fields = TimeFields(*this);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        record.times[i] = fields[i]->text().toStdString();
-        if (unshownTimeBounds_[i] && fields[i]->text() == QStringLiteral("  :  ")) {
-            record.times[i] = *unshownTimeBounds_[i];  // untouched: kept as stored
-        }
-    }
+    const kolvaro::EmployeeRecord record = Editor->Record();
     // A failure (a name the file cannot hold, a file that cannot be written)
     // leaves the fields and the editing state as they are. What follows is
     // answered from the bytes written, with whatever another program had
     // changed before.
     const kolvaro::SettingsSnapshot settings = Ini->WriteEmployee(record);
+    NoteModeOf(settings);
 
     LoadEmployeeList(settings);
     int row = -1;
@@ -231,7 +178,7 @@ void TMain::btnSpeichernClick() {
 
     // The windows are the generation's; a pattern that lets it book days
     // against the Working Hours Act is said, not refused.
-    if (IsGenerationMode(settings)) {
+    if (generation_) {
         const auto& t = record.times;
         const std::string warning = kolvaro::WindowWarning(
             {kolvaro::BookingWindow{t[0], t[1]}, kolvaro::BookingWindow{t[2], t[3]},
@@ -259,7 +206,8 @@ void TMain::btnLoeschenClick() {
         return;
     }
     const kolvaro::SettingsSnapshot settings = Ini->DeleteEmployee(edNummer->text().toStdString());
-    ClearEditor(settings);
+    NoteModeOf(settings);
+    ClearEditor();
     LoadEmployeeList(settings);
     if (lstMitarbeiter->count() > 0) {
         SelectEntry(0);
@@ -274,8 +222,8 @@ void TMain::edNummerChange() {
     if (focus == nullptr) {
         return;
     }
-    const auto texts = EditorTextFields();
-    const auto boxes = DayBoxes(*this);
+    const auto texts = Editor->TextFields();
+    const auto& boxes = Editor->FieldsOf().days;
     if (std::find(texts.begin(), texts.end(), focus) != texts.end() ||
         std::find(boxes.begin(), boxes.end(), focus) != boxes.end()) {
         SetEditorState(true);

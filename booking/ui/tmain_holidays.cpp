@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTableWidget>
 
+#include "bookings/journal_month.h"
 #include "bookings/month_journal.h"
 #include "data/failure.h"
 #include "data/holidays.h"
@@ -37,7 +38,7 @@ void TMain::CreateHolidayMenu() {
 
 void TMain::GridDatumContextMenu(const QPoint& globalPosition) {
     // The menu shows the state as the file names it now.
-    const std::optional<std::string> state = Ini->Read().ReadFederalState();
+    const std::optional<std::string> state = ReadSettings().ReadFederalState();
     const QString code = state ? FromStd(*state) : QString();
     for (QAction* action : PopupFeiertage->findChildren<QAction*>()) {
         if (action->isCheckable()) {
@@ -82,8 +83,9 @@ std::vector<TMain::DayNote> TMain::DayNotes(const kolvaro::SettingsSnapshot& set
     kolvaro::LimitSurroundings around;
     if (rows > 1) {
         const std::string first = CellText(GridDatum, 1, 1).toStdString();
-        if (!IsGenerationMode(settings) && !monthNumber_.empty()) {
-            around.before = kolvaro::ReadLimitDaysBefore(ProgramDirectory, monthNumber_, first);
+        if (!generation_ && Journal->HasEmployee()) {
+            around.before =
+                kolvaro::ReadLimitDaysBefore(ProgramDirectory, Journal->Number(), first);
         }
         if (state) {
             try {

@@ -1,4 +1,6 @@
-// Changes of booking cells: undo and redo, the change log, and closing a month.
+// Changes of booking cells: the one way a change goes, undo and redo, and
+// closing a month. The journal month keeps the state and the flow; here it
+// is shown and asked.
 
 #include <QComboBox>
 #include <QLabel>
@@ -7,9 +9,11 @@
 #include <QTableWidget>
 #include <exception>
 
-#include "bookings/change_log.h"
 #include "bookings/grid_rules.h"
+#include "bookings/journal_month.h"
 #include "bookings/month_change.h"
+#include "bookings/month_file.h"
+#include "bookings/totals.h"
 #include "data/clock.h"
 #include "data/failure.h"
 #include "dialogs.h"
@@ -23,79 +27,173 @@ std::string Std(const QString& text) {
     return text.toStdString();
 }
 
+std::string When() {
+    return kolvaro::ChangeLogTime(kolvaro::Now());
+}
+
 }  // namespace
+
+bool TMain::MonthClosed() const {
+    return !generation_ && Journal->Closed();
+}
 
 void TMain::UserChangesCell(const kolvaro::SettingsSnapshot& settings, int row, int column,
                             const QString& text) {
-    // Recorded before storing: the grid shows the change whether or not it
-    // could be stored, and undo takes back what the grid shows.
-    history_.Record({row, column, Std(CellText(Grid, row, column)), Std(text)});
-    ChangeCell(settings, row, column, text);
-}
-
-void TMain::ChangeCell(const kolvaro::SettingsSnapshot& settings, int row, int column,
-                       const QString& text) {
+    if (generation_) {
+        // The drawn bookings are handed over by the export alone; a change
+        // lives in the grid and its history.
+        history_.Record({row, column, Std(CellText(Grid, row, column)), Std(text)});
+        SetCell(Grid, row, column, text);
+        CalculateTotals(settings);
+        return;
+    }
+    // The grid shows the change at once, whether or not it can be stored;
+    // a failure is said by whoever called.
     SetCell(Grid, row, column, text);
     CalculateTotals(settings);
+    if (!CurrentEntry()) {
+        // The month file's first line names the employee chosen in the list.
+        throw kolvaro::Failure(std::string(kolvaro::kListIndexMessage));
+    }
     try {
-        StoreCellChange(settings, row, column);
+        ShowStored(settings,
+                   Journal->Change(static_cast<std::size_t>(row), static_cast<std::size_t>(column),
+                                   Std(text), When(), kolvaro::LoginName()));
     } catch (const kolvaro::Failure&) {
         // Another program may have closed the month meanwhile: then the
         // month is shown as it is stored, and closed.
-        if (!IsGenerationMode(settings) && !monthNumber_.empty() &&
-            kolvaro::ReadMonthState(kolvaro::ChangeLogName(CurrentMonthFileName())) ==
-                kolvaro::MonthState::Closed) {
+        if (Journal->ReadClosed()) {
             LoadMonthFile(settings);
         }
         throw;
     }
 }
 
+void TMain::ShowStored(const kolvaro::SettingsSnapshot& settings,
+                       const kolvaro::SavedChange& saved) {
+    // Another program may have written other days since the month was
+    // shown: the window shows what was written.
+    const int rows = std::min(Grid->rowCount(), GridDatum->rowCount());
+    bool otherTimes = false;  // another program's times came with the file
+    for (int r = 1; r < rows && r < static_cast<int>(saved.month.rows.size()); ++r) {
+        for (int c = 0; c < 6; ++c) {
+            const QString text = FromStd(
+                saved.month.rows[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(c)]);
+            otherTimes =
+                otherTimes || (kolvaro::IsEditableColumn(c) && CellText(Grid, r, c) != text);
+            SetCell(Grid, r, c, text);
+        }
+    }
+    lbStunden->setText(FromStd(saved.month.totalCaption));
+    // The notes of the grid as it was were shown with the totals already;
+    // the other program's days may break limits too.
+    if (otherTimes) {
+        ShowDayNotes(settings);
+    }
+    if (saved.originalCopy) {
+        // Told once the editor has closed, as a failure would be.
+        TellLater(FromStd(kolvaro::OriginalKeptMessage(Journal->Path(), *saved.originalCopy)));
+    }
+}
+
+void TMain::ShowMonthAsStored(const kolvaro::SettingsSnapshot& settings) {
+    const kolvaro::MonthRead stored = Journal->ReadStored();
+    ClearCells(Grid);
+    lbStunden->setText(FromStd(kolvaro::kNoTotalCaption));
+    if (stored.file.outcome == kolvaro::ReadOutcome::Read) {
+        const kolvaro::LoadedMonth loaded =
+            kolvaro::ParseMonthFile(stored.file.bytes, Journal->Grid().dateRows);
+        ShowCells(loaded.cells, loaded.totalCaption);
+    }
+    ShowDayNotes(settings);
+}
+
 void TMain::GridUndo() {
-    if (monthClosed_) {
+    if (!generation_) {
+        StepJournal(true);
         return;
     }
-    const kolvaro::SettingsSnapshot settings = Ini->Read();
     kolvaro::CellRestore restore;
-    if (GridTakesInput(settings) && history_.Undo(restore) && restore.row < Grid->rowCount()) {
-        ChangeCell(settings, restore.row, restore.column, FromStd(restore.text));
+    if (history_.Undo(restore) && restore.row < Grid->rowCount()) {
+        SetCell(Grid, restore.row, restore.column, FromStd(restore.text));
+        CalculateTotals(ReadSettings());
         Grid->setCurrentCell(restore.row, restore.column);
     }
 }
 
 void TMain::GridRedo() {
-    if (monthClosed_) {
+    if (!generation_) {
+        StepJournal(false);
         return;
     }
-    const kolvaro::SettingsSnapshot settings = Ini->Read();
     kolvaro::CellRestore restore;
-    if (GridTakesInput(settings) && history_.Redo(restore) && restore.row < Grid->rowCount()) {
-        ChangeCell(settings, restore.row, restore.column, FromStd(restore.text));
+    if (history_.Redo(restore) && restore.row < Grid->rowCount()) {
+        SetCell(Grid, restore.row, restore.column, FromStd(restore.text));
+        CalculateTotals(ReadSettings());
         Grid->setCurrentCell(restore.row, restore.column);
     }
 }
 
-void TMain::ReadMonthClosed(const kolvaro::SettingsSnapshot& settings) {
-    monthClosed_ = false;
-    if (!monthNumber_.empty() && !IsGenerationMode(settings)) {
-        // A log that cannot be read does not tell; the month is shown open,
-        // and a change is refused with the log's name when it is stored.
-        monthClosed_ = kolvaro::ReadMonthState(kolvaro::ChangeLogName(CurrentMonthFileName())) ==
-                       kolvaro::MonthState::Closed;
+void TMain::StepJournal(bool undo) {
+    if (Journal->Closed() || !GridTakesInput()) {
+        return;
     }
-    lbAbgeschlossen->setVisible(monthClosed_);
+    const std::optional<kolvaro::CellStep> step = undo ? Journal->NextUndo() : Journal->NextRedo();
+    if (!step || step->row >= Grid->rowCount()) {
+        return;
+    }
+    const kolvaro::SettingsSnapshot settings = ReadSettings();
+    const auto take = [&](bool overAnother) {
+        return undo ? Journal->Undo(When(), kolvaro::LoginName(), overAnother)
+                    : Journal->Redo(When(), kolvaro::LoginName(), overAnother);
+    };
+    kolvaro::SavedChange saved;
+    try {
+        saved = take(false);
+    } catch (const kolvaro::CellChangedMeanwhile& changed) {
+        // Another program wrote into the cell since this window did: taking
+        // the step would throw its entry away, so only the user decides.
+        const QString date = CellText(GridDatum, step->row, 1);
+        const QString heading = CellText(Grid, 0, step->column);
+        const QString current =
+            changed.current.empty() ? QStringLiteral("leer") : FromStd(changed.current);
+        const QString question =
+            QStringLiteral(
+                "Die Zelle \"%1\" am %2 wurde inzwischen in einem anderen Programm "
+                "geändert; sie enthält jetzt: %3.\n\nWollen Sie Ihre Änderung "
+                "trotzdem %4?")
+                .arg(heading, date, current,
+                     undo ? QStringLiteral("rückgängig machen")
+                          : QStringLiteral("wiederherstellen"));
+        if (!CurrentDialogs().AskYesNo(this, QStringLiteral("Achtung"), question,
+                                       DefaultAnswer::No)) {
+            // The other program's entry stays; the window shows it.
+            ShowMonthAsStored(settings);
+            return;
+        }
+        saved = take(true);
+    }
+    SetCell(Grid, step->row, step->column, FromStd(step->text));
+    CalculateTotals(settings);
+    ShowStored(settings, saved);
+    Grid->setCurrentCell(step->row, step->column);
+}
+
+void TMain::ReadMonthClosed() {
+    // A log that cannot be read does not tell; the month is shown open, and
+    // a change is refused with the log's name when it is stored.
+    lbAbgeschlossen->setVisible(!generation_ && Journal->ReadClosed());
 }
 
 void TMain::pnZeitraumContextMenu(const QPoint& globalPosition) {
-    const kolvaro::SettingsSnapshot settings = Ini->Read();
-    if (IsGenerationMode(settings)) {
+    if (generation_) {
         return;
     }
     // What the log says now: another program may have closed or reopened it.
-    ReadMonthClosed(settings);
-    const bool month = !monthNumber_.empty() && Grid->isEnabled();
-    monatabschliessen1->setEnabled(month && !monthClosed_);
-    monatwiederoeffnen1->setEnabled(month && monthClosed_);
+    ReadMonthClosed();
+    const bool month = Journal->HasEmployee() && Grid->isEnabled();
+    monatabschliessen1->setEnabled(month && !Journal->Closed());
+    monatwiederoeffnen1->setEnabled(month && Journal->Closed());
     PopupMonat->popup(globalPosition);
 }
 
@@ -108,17 +206,13 @@ void TMain::monatwiederoeffnen1Click() {
 }
 
 void TMain::SetMonthClosed(bool closed) {
-    if (monthNumber_.empty()) {
-        return;
-    }
-    const kolvaro::SettingsSnapshot settings = Ini->Read();
-    if (IsGenerationMode(settings)) {
+    if (generation_ || !Journal->HasEmployee()) {
         return;
     }
     const QString month = cbxMonat->currentText() + QStringLiteral(" ") + edJahr->text();
-    const auto entry = CurrentEntry();
+    const auto& entry = Journal->ListEntry();
     const QString employee =
-        entry ? FromStd(*entry).simplified() : QString::fromStdString(monthNumber_);
+        entry ? FromStd(*entry).simplified() : QString::fromStdString(Journal->Number());
     const QString question =
         closed ? QStringLiteral(
                      "Wollen Sie den Monat %1 für\n\n'%2'\n\nabschließen?\n\nDanach "
@@ -132,14 +226,12 @@ void TMain::SetMonthClosed(bool closed) {
         return;
     }
     try {
-        kolvaro::SetMonthClosed(CurrentMonthFileName(), MonthGridOfWindow(), closed,
-                                kolvaro::ChangeLogTime(kolvaro::Now()), kolvaro::LoginName());
+        // Closed or opened by this program or, meanwhile, by another: the
+        // month then shows what the log says, and what was undoable is no more.
+        Journal->SetClosed(closed, When(), kolvaro::LoginName());
     } catch (const std::exception&) {
-        ReadMonthClosed(settings);
+        ReadMonthClosed();
         throw;
     }
-    // Closed or opened by this program or, meanwhile, by another: the
-    // month now shows what the log says, and what was undoable is no more.
-    history_.Reset();
-    ReadMonthClosed(settings);
+    ReadMonthClosed();
 }

@@ -70,7 +70,7 @@ void TMain::alsPDFspeichern1Click() {
         return;
     }
 
-    WriteJournalPdf(*chosen, JournalInputFromWindow(Ini->Read()),
+    WriteJournalPdf(*chosen, JournalInputFromWindow(ReadSettings()),
                     QStringLiteral("Kolvaro ") + FromStd(*entry));
 }
 
@@ -89,7 +89,7 @@ void TMain::alleMitarbeiter1Click() {
         return;
     }
 
-    const kolvaro::SettingsSnapshot settings = Ini->Read();
+    const kolvaro::SettingsSnapshot settings = ReadSettings();
     MonthEndJob job;
     job.programDirectory = ProgramDirectory;
     job.endDate = edDatumBis->text().toStdString();

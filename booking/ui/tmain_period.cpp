@@ -12,6 +12,7 @@
 
 #include "bookings/change_log.h"
 #include "bookings/grid_rules.h"
+#include "bookings/journal_month.h"
 #include "bookings/month_change.h"
 #include "bookings/month_file.h"
 #include "bookings/month_merge.h"
@@ -22,6 +23,7 @@
 #include "data/failure.h"
 #include "data/time_text.h"
 #include "dialogs.h"
+#include "employee_editor.h"
 #include "employeelistbox.h"
 #include "maskededit.h"
 #include "qt_text.h"
@@ -66,22 +68,15 @@ constexpr qsizetype kLongestDrawnText = 200;
 }  // namespace
 
 std::string TMain::CurrentMonthFileName() const {
-    return kolvaro::MonthFileName(ProgramDirectory, monthNumber_, edDatumBis->text().toStdString());
+    return Journal->Path();
 }
 
-kolvaro::MonthGrid TMain::MonthGridOfWindow() const {
-    const int rows = std::min(Grid->rowCount(), GridDatum->rowCount());
-    kolvaro::MonthGrid month;
-    if (const auto selected = CurrentEntry()) {
-        month.listEntry = std::string(*selected);
-    }
-    month.dateRows = DateRows(GridDatum, rows);
-    month.headings = BookingRows(Grid, 0, 1).front();
-    return month;
+std::vector<kolvaro::DayIdentity> TMain::DateRowsOfWindow() const {
+    return DateRows(GridDatum, std::min(Grid->rowCount(), GridDatum->rowCount()));
 }
 
-bool TMain::GridTakesInput(const kolvaro::SettingsSnapshot& settings) {
-    if (!monthNumber_.empty() || IsGenerationMode(settings)) {
+bool TMain::GridTakesInput() {
+    if (generation_ || Journal->HasEmployee()) {
         return true;
     }
     CurrentDialogs().ShowMessage(
@@ -114,11 +109,11 @@ void TMain::btnBisClick() {
 }
 
 void TMain::edDatumVonChange() {
-    PreparePeriod(Ini->Read());
+    PreparePeriod(ReadSettings());
 }
 
 void TMain::cbxMonatChange() {
-    ShowMonth(Ini->Read());
+    ShowMonth(ReadSettings());
 }
 
 void TMain::ShowMonth(const kolvaro::SettingsSnapshot& settings) {
@@ -151,7 +146,7 @@ void TMain::PreparePeriod(const kolvaro::SettingsSnapshot& settings) {
 
     const kolvaro::PeriodCheck period =
         kolvaro::CheckPeriod(edDatumVon->text().toStdString(), edDatumBis->text().toStdString());
-    const bool generation = IsGenerationMode(settings);
+    const bool generation = generation_;
     switch (period.outcome) {
         case kolvaro::PeriodOutcome::Unreadable:
             break;
@@ -263,12 +258,10 @@ void TMain::DrawCellText(QPainter& canvas, const QString& text, const QRect& rec
     canvas.drawText(at.x, at.y + metrics.ascent(), shown);
 }
 
-void TMain::OpenCellEditor(const kolvaro::SettingsSnapshot& settings, const QString& text,
-                           int caret) {
+void TMain::OpenCellEditor(const QString& text, int caret) {
     const int column = Grid->currentColumn();
     const int row = Grid->currentRow();
-    if (!kolvaro::IsEditableColumn(column) || row < 1 || monthClosed_ ||
-        !GridTakesInput(settings)) {
+    if (!kolvaro::IsEditableColumn(column) || row < 1 || MonthClosed() || !GridTakesInput()) {
         return;
     }
     editRow_ = row;
@@ -286,7 +279,7 @@ void TMain::OpenCellEditor(const kolvaro::SettingsSnapshot& settings, const QStr
 }
 
 void TMain::GridDblClick() {
-    OpenCellEditor(Ini->Read(), CellText(Grid, Grid->currentRow(), Grid->currentColumn()), 0);
+    OpenCellEditor(CellText(Grid, Grid->currentRow(), Grid->currentColumn()), 0);
 }
 
 void TMain::GridKeyPress(QChar key) {
@@ -294,7 +287,7 @@ void TMain::GridKeyPress(QChar key) {
     if (!key.isDigit() || key.unicode() > 127) {
         return;
     }
-    OpenCellEditor(Ini->Read(), QString(key) + QStringLiteral(" :  "), 1);
+    OpenCellEditor(QString(key) + QStringLiteral(" :  "), 1);
 }
 
 void TMain::GridKeyUp(int key) {
@@ -303,13 +296,10 @@ void TMain::GridKeyUp(int key) {
     }
     const int column = Grid->currentColumn();
     const int row = Grid->currentRow();
-    if (!kolvaro::IsEditableColumn(column) || row < 1 || monthClosed_) {
+    if (!kolvaro::IsEditableColumn(column) || row < 1 || MonthClosed() || !GridTakesInput()) {
         return;
     }
-    const kolvaro::SettingsSnapshot settings = Ini->Read();
-    if (!GridTakesInput(settings)) {
-        return;
-    }
+    const kolvaro::SettingsSnapshot settings = ReadSettings();
     // A month file that cannot be written is reported here.
     UserChangesCell(settings, row, column, QString());
 }
@@ -340,7 +330,7 @@ void TMain::meGridEditExit() {
     if (const auto time = kolvaro::AcceptEditedTime(meGridEdit->text().toStdString())) {
         if (row < Grid->rowCount()) {
             try {
-                UserChangesCell(Ini->Read(), row, column, FromStd(*time));
+                UserChangesCell(ReadSettings(), row, column, FromStd(*time));
             } catch (const std::exception& failure) {
                 // The grid keeps showing the time, but the user must know that
                 // it is not stored. Reported once the editor has closed: a box
@@ -361,55 +351,48 @@ void TMain::meGridEditExit() {
 }
 
 void TMain::LoadMonthFile(const kolvaro::SettingsSnapshot& settings) {
-    try {
-        MonthLines.clear();
-        // Another month or another employee: a new history.
-        history_.Reset();
-        ReadMonthClosed(settings);
-        if (monthNumber_.empty()) {
-            return;  // nobody's month
-        }
-        // A file that cannot be read shows as an empty month; every change
-        // reads it again and is refused while it stays unreadable.
-        // A change that a program killed in the middle of storing it left in
-        // the month's log only is stored first.
-        const std::string path = CurrentMonthFileName();
-        const kolvaro::MonthRead month = kolvaro::ReadMonthUpToLog(path, MonthGridOfWindow());
-        const kolvaro::FileRead& read = month.file;
-        if (month.originalCopy) {
-            TellLater(FromStd(kolvaro::OriginalKeptMessage(path, *month.originalCopy)));
-        }
-        // Said once per showing of the month, though starting and choosing
-        // may load it more than once.
-        if (read.outcome != kolvaro::ReadOutcome::Unreadable) {
-            unreadableMonthTold_.clear();
-        } else if (unreadableMonthTold_ != path) {
-            unreadableMonthTold_ = path;
-            TellLater(FromStd(kolvaro::FormatMessage(kolvaro::kUnreadableMonthMessage, path)));
-        }
-        if (read.outcome != kolvaro::ReadOutcome::Read) {
-            return;
-        }
-        MonthLines = kolvaro::SplitMonthFile(read.bytes);
-        const int rows = std::min(Grid->rowCount(), GridDatum->rowCount());
-        const kolvaro::LoadedMonth loaded =
-            kolvaro::ParseMonthLines(MonthLines, DateRows(GridDatum, rows));
-        const int filled = std::min(rows, static_cast<int>(loaded.cells.size()));
-        for (int row = 1; row < filled; ++row) {
-            const auto& cells = loaded.cells[static_cast<std::size_t>(row)];
-            for (int column = 0; column < 6; ++column) {
-                if (const auto& value = cells[static_cast<std::size_t>(column)]) {
-                    SetCell(Grid, row, column, FromStd(*value));
-                }
+    (void)settings;
+    // Another month or another employee: what could be undone is forgotten.
+    // The month of the employee the editor shows from the list; a new
+    // employee's or nobody's shows empty.
+    std::optional<std::string> entry;
+    if (const auto selected = CurrentEntry(); selected && !Editor->ShownNumber().empty()) {
+        entry = std::string(*selected);
+    }
+    const kolvaro::JournalMonth::Shown shown =
+        Journal->Show(std::move(entry), DateRowsOfWindow(), edDatumBis->text().toStdString());
+    lbAbgeschlossen->setVisible(Journal->Closed());
+    const std::string& path = Journal->Path();
+    if (shown.originalCopy) {
+        TellLater(FromStd(kolvaro::OriginalKeptMessage(path, *shown.originalCopy)));
+    }
+    // A file that cannot be read shows as an empty month; every change reads
+    // it again and is refused while it stays unreadable. Said once per
+    // showing of the month, though starting and choosing may load it more
+    // than once.
+    if (shown.outcome != kolvaro::ReadOutcome::Unreadable) {
+        unreadableMonthTold_.clear();
+    } else if (unreadableMonthTold_ != path) {
+        unreadableMonthTold_ = path;
+        TellLater(FromStd(kolvaro::FormatMessage(kolvaro::kUnreadableMonthMessage, path)));
+    }
+    ShowCells(shown.cells, shown.totalCaption);
+}
+
+void TMain::ShowCells(const std::vector<std::array<std::optional<std::string>, 6>>& cells,
+                      const std::optional<std::string>& totalCaption) {
+    const int rows = std::min(Grid->rowCount(), GridDatum->rowCount());
+    const int filled = std::min(rows, static_cast<int>(cells.size()));
+    for (int row = 1; row < filled; ++row) {
+        const auto& line = cells[static_cast<std::size_t>(row)];
+        for (int column = 0; column < 6; ++column) {
+            if (const auto& value = line[static_cast<std::size_t>(column)]) {
+                SetCell(Grid, row, column, FromStd(*value));
             }
         }
-        if (loaded.totalCaption) {
-            lbStunden->setText(FromStd(*loaded.totalCaption));
-        }
-    } catch (const std::exception&) {
-        // A month file that cannot be read shows what was loaded up to there.
-        // Nothing is written back from that part: a change is applied to the
-        // file as read anew.
+    }
+    if (totalCaption) {
+        lbStunden->setText(FromStd(*totalCaption));
     }
 }
 
@@ -424,50 +407,6 @@ void TMain::CalculateTotals(const kolvaro::SettingsSnapshot& settings) {
     }
     lbStunden->setText(FromStd(caption));
     ShowDayNotes(settings);
-}
-
-void TMain::StoreCellChange(const kolvaro::SettingsSnapshot& settings, int row, int column) {
-    if (IsGenerationMode(settings)) {
-        return;  // the drawn bookings are handed over by the export alone
-    }
-    if (monthNumber_.empty()) {
-        throw kolvaro::Failure("Bitte zuerst einen Mitarbeiter anlegen und auswählen.");
-    }
-    // Journal mode keeps the month in its file after every change. Another
-    // program may have written other days since this month was loaded: the
-    // one change goes into the file as it is now, and the window shows what
-    // was written.
-    const int rows = std::min(Grid->rowCount(), GridDatum->rowCount());
-    const kolvaro::MonthGrid month = MonthGridOfWindow();
-    const std::string path = CurrentMonthFileName();
-    // The change goes into the month's change log first, then into the
-    // month file, in one turn under the folder lock.
-    const kolvaro::SavedChange saved = kolvaro::StoreLoggedCellChange(
-        path, month,
-        {static_cast<std::size_t>(row), static_cast<std::size_t>(column),
-         CellText(Grid, row, column).toStdString()},
-        kolvaro::ChangeLogTime(kolvaro::Now()), kolvaro::LoginName());
-    MonthLines = saved.month.lines;
-    bool otherTimes = false;  // another program's times came with the file
-    for (int r = 1; r < rows && r < static_cast<int>(saved.month.rows.size()); ++r) {
-        for (int c = 0; c < 6; ++c) {
-            const QString text = FromStd(
-                saved.month.rows[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(c)]);
-            otherTimes =
-                otherTimes || (kolvaro::IsEditableColumn(c) && CellText(Grid, r, c) != text);
-            SetCell(Grid, r, c, text);
-        }
-    }
-    lbStunden->setText(FromStd(saved.month.totalCaption));
-    // The notes of the grid as it was were shown by the totals already; the
-    // other program's days may break limits too.
-    if (otherTimes) {
-        ShowDayNotes(settings);
-    }
-    if (saved.originalCopy) {
-        // Told once the editor has closed, as a failure would be.
-        TellLater(FromStd(kolvaro::OriginalKeptMessage(path, *saved.originalCopy)));
-    }
 }
 
 void TMain::TellLater(const QString& message) {

@@ -38,7 +38,7 @@ void TMain::btnDruckenClick() {
         throw kolvaro::Failure(std::string(kolvaro::kListIndexMessage));
     }
     JournalPrinter()->setDocName(QStringLiteral("Kolvaro ") + FromStd(*entry));
-    PrintJournal(Ini->Read());
+    PrintJournal(ReadSettings());
 }
 
 void TMain::PrintJournal(const kolvaro::SettingsSnapshot& settings) {
