@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "bookings/change_log.h"
+#include "bookings/month_change.h"
 #include "data/clock.h"
 #include "kolvaro_test_main.h"
 #include "maskededit.h"
@@ -314,6 +315,61 @@ class ChangesTest : public WindowTest {
         QCOMPARE(Line(4), QStringLiteral("07:30||||00:00|0:00"));
         QVERIFY(main->lbAbgeschlossen->isVisible());
         QCOMPARE(window_test::Read(MonthFile()), stored);
+    }
+
+    // Another program typed into the cell since this window did: the undo
+    // would throw that entry away, so it asks first, and "No" is preset.
+    void undoOverAnotherProgramsEntryAsks_data() {
+        QTest::addColumn<bool>("takeBack");
+        QTest::newRow("No keeps the other entry") << false;
+        QTest::newRow("Yes takes it back") << true;
+    }
+
+    void undoOverAnotherProgramsEntryAsks() {
+        QFETCH(bool, takeBack);
+        Start(kEmployee);
+        February();
+        EnterTime(4, 0, QStringLiteral("0730"));
+        const kolvaro::MonthGrid grid =
+            kolvaro::WholeMonthGrid(std::string(*main->CurrentEntry()), 2, 2008);
+        kolvaro::StoreLoggedCellChange(MonthFile().toStdString(), grid, {4, 0, "08:00"},
+                                       "15.03.2008 09:31:00", "bernd");
+        const QByteArray afterOther = window_test::Read(MonthFile());
+
+        dialogs->answers = {takeBack};
+        QTest::keyClick(main->Grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dialogs->questions.size(), 1);
+        QVERIFY2(dialogs->questions[0].contains(QStringLiteral("enthält jetzt: 08:00")),
+                 qPrintable(dialogs->questions[0]));
+        QCOMPARE(dialogs->presets.back(), DefaultAnswer::No);
+        if (takeBack) {
+            QCOMPARE(Line(4), QStringLiteral("||||00:00|0:00"));
+            QCOMPARE(LogLines().last(), Prefix() + QStringLiteral(";04.02.2008;Kommt;08:00;-"));
+        } else {
+            // The window shows the other entry, and the file keeps it.
+            QCOMPARE(Line(4), QStringLiteral("08:00||||00:00|0:00"));
+            QCOMPARE(window_test::Read(MonthFile()), afterOther);
+        }
+    }
+
+    // The mode changed in the file while a journal window is open: the window
+    // goes on storing in the mode it shows and says once that the change
+    // takes effect at the next start.
+    void modeChangedWhileRunningIsSaidOnce() {
+        Start(kEmployee);
+        February();
+        QVERIFY(window_test::Write(IniPath(), kGeneration + kEmployee));
+        EnterTime(4, 0, QStringLiteral("0730"));
+        EnterTime(4, 3, QStringLiteral("1600"));
+        QTRY_COMPARE(dialogs->messages.size(), 1);
+        QVERIFY(dialogs->messages[0].contains(QStringLiteral("gilt nach einem Neustart")));
+        QVERIFY(
+            window_test::Read(MonthFile()).contains("Mo;04.02.2008;07:30;;;16:00;08:30;8:30;\r\n"));
+        QCOMPARE(LogLines().size(), 3);
+        // Export still opens the month file; nothing goes to the export file.
+        QTest::mouseClick(main->btnExport, Qt::LeftButton);
+        QVERIFY(!QFile::exists(programDir + QStringLiteral("/DADuzo.buc")));
+        QCOMPARE(dialogs->messages.size(), 1);
     }
 
     // A log that cannot be written stops the change: nothing is stored.
