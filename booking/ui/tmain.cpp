@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -607,6 +608,15 @@ void TMain::showEvent(QShowEvent* event) {
         }
         FormShow();
     }
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+    AcceptPendingCellEdit();
+    if (!EditorMayBeLeft()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TMain::FormDestroy() {

@@ -205,6 +205,7 @@ class TMain : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -229,6 +230,12 @@ class TMain : public QWidget {
     void ArrangeForMode(bool generation);
     void ShowControlsForMode(bool generation);
     void SetEditorState(bool editing);
+    // Before the employee shown is left (another employee, a new one, the
+    // window closing): false when the user chose to stay with it.
+    bool EditorMayBeLeft();
+    // A complete time still open in the cell editor is stored as Enter
+    // would store it, before what the user did next takes effect.
+    void AcceptPendingCellEdit();
     // Empties the editor; in journal mode the grid shows nobody's month then.
     void ClearEditor();
 

@@ -71,6 +71,10 @@ void TMain::ClearEditor() {
     }
 }
 
+bool TMain::EditorMayBeLeft() {
+    return true;
+}
+
 void TMain::lstMitarbeiterClick() {
     ShowEmployee(ReadSettings());
 }

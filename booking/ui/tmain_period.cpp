@@ -318,6 +318,12 @@ void TMain::meGridEditKeyUp(int key) {
     Grid->setCurrentCell(next.row, next.column);
 }
 
+void TMain::AcceptPendingCellEdit() {
+    if (editRow_ >= 0) {
+        meGridEditExit();
+    }
+}
+
 void TMain::meGridEditExit() {
     if (editRow_ < 0) {
         return;  // closed already; hiding the editor takes its focus once more
