@@ -685,6 +685,20 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if ((watched == Grid || watched == GridDatum) && event->type() == QEvent::KeyRelease) {
         GridKeyUp(static_cast<QKeyEvent*>(event)->key());
+    } else if (watched == meGridEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            DiscardCellEditor();
+            return true;
+        }
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            // Tab moves on in the grid, as it does between its cells.
+            if (CloseCellEditor(EditorLeft::ByKey)) {
+                QKeyEvent move(QEvent::KeyPress, key, static_cast<QKeyEvent*>(event)->modifiers());
+                QApplication::sendEvent(Grid, &move);
+            }
+            return true;
+        }
     } else if (watched == meGridEdit && event->type() == QEvent::KeyRelease) {
         meGridEditKeyUp(static_cast<QKeyEvent*>(event)->key());
     } else if (watched == GridDatum->viewport() && event->type() == QEvent::ContextMenu) {

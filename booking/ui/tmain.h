@@ -236,6 +236,14 @@ class TMain : public QWidget {
     // A complete time still open in the cell editor is stored as Enter
     // would store it, before what the user did next takes effect.
     void AcceptPendingCellEdit();
+    // How the cell editor is being left.
+    enum class EditorLeft { ByKey, ByFocus, ForAnotherAction };
+    // Stores a time the editor holds and closes it. What is no time keeps
+    // the editor open with a hint (false), unless another action takes
+    // over: then it is said not to be stored.
+    bool CloseCellEditor(EditorLeft how);
+    // Esc: the cell keeps what it held.
+    void DiscardCellEditor();
     // Empties the editor; in journal mode the grid shows nobody's month then.
     void ClearEditor();
 
@@ -245,13 +253,19 @@ class TMain : public QWidget {
     // alignment: 0 left, 1 right, 2 centred
     void DrawCellText(QPainter& canvas, const QString& text, const QRect& rect, int alignment);
     void GenerateBookings(const kolvaro::SettingsSnapshot& settings);
+    // Some day of the booking grid holds a booking.
+    bool GridHasBookings() const;
     // Journal mode: shows the month of the employee selected, as stored.
     void LoadMonthFile(const kolvaro::SettingsSnapshot& settings);
     // Fills the booking grid's day rows with cells read from a month file.
     void ShowCells(const std::vector<std::array<std::optional<std::string>, 6>>& cells,
                    const std::optional<std::string>& totalCaption);
     // Shows the month file as it is stored now, keeping what can be undone.
-    void ShowMonthAsStored(const kolvaro::SettingsSnapshot& settings);
+    // False, showing nothing new, while the file cannot be read.
+    bool ShowMonthAsStored(const kolvaro::SettingsSnapshot& settings);
+    // The page to print: in journal mode the month as stored now, which the
+    // grid then shows too, never times the file does not hold.
+    kolvaro::JournalInput StoredJournalInput(const kolvaro::SettingsSnapshot& settings);
     // Journal mode: the month shown is closed and takes no change.
     bool MonthClosed() const;
     void CalculateTotals(const kolvaro::SettingsSnapshot& settings);

@@ -22,6 +22,7 @@
 #include "dialogs.h"
 #include "employeelistbox.h"
 #include "maskededit.h"
+#include "qt_text.h"
 #include "tmain.h"
 
 namespace {
@@ -44,6 +45,17 @@ int PeriodDays(const std::string& from, const std::string& to, int dayRows) {
 }  // namespace
 
 void TMain::btnBuchungenErzeugenClick() {
+    AcceptPendingCellEdit();
+    // Times the user put right by hand would be drawn over.
+    if (history_.CanUndo() &&
+        !CurrentDialogs().AskYesNo(
+            this, QStringLiteral("Achtung"),
+            QStringLiteral("Die Buchungen dieses Zeitraums wurden von Hand geändert.\n\n"
+                           "Wollen Sie trotzdem neue Buchungen erzeugen? Die Änderungen gehen "
+                           "dabei verloren."),
+            DefaultAnswer::No)) {
+        return;
+    }
     // The bookings belong to the employee the editor shows now; the export
     // hands them over under this number.
     generatedNumber_ = Std(edNummer->text());
@@ -51,7 +63,26 @@ void TMain::btnBuchungenErzeugenClick() {
     const kolvaro::SettingsSnapshot settings = ReadSettings();
     GenerateBookings(settings);
     CalculateTotals(settings);
+    if (!GridHasBookings()) {
+        // An export of nothing would replace the last one with an empty file.
+        CurrentDialogs().ShowMessage(
+            this, QStringLiteral("Im gewählten Zeitraum hat dieser Mitarbeiter keinen "
+                                 "Arbeitstag (Feiertage ausgenommen). Es wurden keine Buchungen "
+                                 "erzeugt."));
+        return;
+    }
     btnExport->setEnabled(true);
+}
+
+bool TMain::GridHasBookings() const {
+    for (int row = 1; row < Grid->rowCount(); ++row) {
+        for (int column = 0; column < 4; ++column) {
+            if (!CellText(Grid, row, column).trimmed().isEmpty()) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void TMain::GenerateBookings(const kolvaro::SettingsSnapshot& settings) {
@@ -100,7 +131,16 @@ void TMain::GenerateBookings(const kolvaro::SettingsSnapshot& settings) {
 }
 
 void TMain::btnExportClick() {
+    AcceptPendingCellEdit();
     if (generation_) {
+        if (!GridHasBookings()) {
+            CurrentDialogs().ShowMessage(
+                this, QStringLiteral("Es gibt keine Buchungen zu exportieren. Die Datei ") +
+                          FromStd(kolvaro::ExportPath(ExportDirectory)) +
+                          QStringLiteral(" bleibt unverändert."));
+            btnExport->setEnabled(false);
+            return;
+        }
         std::vector<kolvaro::ExportRow> rows;
         for (int row = 1; row < Grid->rowCount(); ++row) {
             kolvaro::ExportRow exportRow;

@@ -96,8 +96,11 @@ void TMain::ShowStored(const kolvaro::SettingsSnapshot& settings,
     }
 }
 
-void TMain::ShowMonthAsStored(const kolvaro::SettingsSnapshot& settings) {
+bool TMain::ShowMonthAsStored(const kolvaro::SettingsSnapshot& settings) {
     const kolvaro::MonthRead stored = Journal->ReadStored();
+    if (stored.file.outcome == kolvaro::ReadOutcome::Unreadable) {
+        return false;  // the grid keeps what it shows; whoever asked says so
+    }
     ClearCells(Grid);
     lbStunden->setText(FromStd(kolvaro::kNoTotalCaption));
     if (stored.file.outcome == kolvaro::ReadOutcome::Read) {
@@ -106,6 +109,7 @@ void TMain::ShowMonthAsStored(const kolvaro::SettingsSnapshot& settings) {
         ShowCells(loaded.cells, loaded.totalCaption);
     }
     ShowDayNotes(settings);
+    return true;
 }
 
 void TMain::GridUndo() {

@@ -55,6 +55,7 @@ QPrinter* TMain::MonthEndPrinter() {
 }
 
 void TMain::alsPDFspeichern1Click() {
+    AcceptPendingCellEdit();
     const auto entry = CurrentEntry();
     if (!entry) {
         throw kolvaro::Failure(std::string(kolvaro::kListIndexMessage));
@@ -70,11 +71,12 @@ void TMain::alsPDFspeichern1Click() {
         return;
     }
 
-    WriteJournalPdf(*chosen, JournalInputFromWindow(ReadSettings()),
+    WriteJournalPdf(*chosen, StoredJournalInput(ReadSettings()),
                     QStringLiteral("Kolvaro ") + FromStd(*entry));
 }
 
 void TMain::alleMitarbeiter1Click() {
+    AcceptPendingCellEdit();
     const QString month = MonthDigits(edDatumBis->text());
     QPrinter& printer = *MonthEndPrinter();
     // The print dialog offers the PDF file under this name; choosing a

@@ -1,5 +1,6 @@
 // The period, the two grids and the cell editor.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +32,11 @@
 #include "tmain.h"
 
 namespace {
+
+// Said when the cell editor holds digits that are no time of day.
+constexpr const char* kNoTimeHint =
+    "Bitte eine Uhrzeit von 00:00 bis 23:59 eingeben, zum Beispiel 07:30.\n"
+    "Mit Esc wird die Eingabe verworfen.";
 
 QColor ToColor(const kolvaro::Rgb& rgb) {
     return QColor(rgb.red, rgb.green, rgb.blue);
@@ -130,17 +136,11 @@ void TMain::ShowMonth(const kolvaro::SettingsSnapshot& settings) {
 }
 
 void TMain::PreparePeriod(const kolvaro::SettingsSnapshot& settings) {
-    // A time still being typed belongs to the period that is going away; it
-    // must not land on the same cell of the new one. (The year arrows change
-    // the period without taking the focus from the editor.)
-    if (editRow_ >= 0) {
-        editRow_ = -1;
-        editColumn_ = -1;
-        if (meGridEdit->hasFocus()) {
-            Grid->setFocus(Qt::OtherFocusReason);
-        }
-        meGridEdit->hide();
-    }
+    // A time still being typed belongs to the period that is going away: it
+    // is stored there, as Enter would store it, and never lands on the same
+    // cell of the new one. (The year arrows change the period without taking
+    // the focus from the editor.)
+    AcceptPendingCellEdit();
     ClearCells(GridDatum);
     ClearBookings();
 
@@ -178,10 +178,11 @@ void TMain::PreparePeriod(const kolvaro::SettingsSnapshot& settings) {
             break;
         }
     }
-    if (!generation) {
+    if (generation) {
+        ShowDayNotes(settings);
+    } else {
         LoadMonthFile(settings);
     }
-    ShowDayNotes(settings);
 }
 
 void TMain::GridDrawCell(QPainter& canvas, int col, int row, const QRect& rect, bool selected) {
@@ -313,51 +314,89 @@ void TMain::meGridEditKeyUp(int key) {
     }
     const int column = editColumn_;
     const int row = editRow_;
-    meGridEditExit();
+    if (!CloseCellEditor(EditorLeft::ByKey)) {
+        return;
+    }
     const kolvaro::GridCell next = kolvaro::NextCellAfterEnter(column, row, Grid->rowCount());
     Grid->setCurrentCell(next.row, next.column);
 }
 
 void TMain::AcceptPendingCellEdit() {
-    if (editRow_ >= 0) {
-        meGridEditExit();
-    }
+    CloseCellEditor(EditorLeft::ForAnotherAction);
 }
 
 void TMain::meGridEditExit() {
+    CloseCellEditor(EditorLeft::ByFocus);
+}
+
+void TMain::DiscardCellEditor() {
     if (editRow_ < 0) {
-        return;  // closed already; hiding the editor takes its focus once more
+        return;
+    }
+    editRow_ = -1;
+    editColumn_ = -1;
+    Grid->setFocus(Qt::OtherFocusReason);
+    meGridEdit->hide();
+}
+
+bool TMain::CloseCellEditor(EditorLeft how) {
+    if (editRow_ < 0) {
+        return true;  // closed already; hiding the editor takes its focus once more
+    }
+    const QString text = meGridEdit->text();
+    const std::optional<std::string> time = kolvaro::AcceptEditedTime(text.toStdString());
+    const bool typed = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if (!time && typed && how != EditorLeft::ForAnotherAction) {
+        // Not a time: the entry stays in the editor to be put right, or
+        // dropped with Esc; it never vanishes as if it had been stored.
+        CurrentDialogs().Beep();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (editRow_ < 0) {
+                    return;  // dropped meanwhile by what the user did next
+                }
+                meGridEdit->setFocus(Qt::OtherFocusReason);
+                CurrentDialogs().ShowMessage(this, QString::fromUtf8(kNoTimeHint));
+            },
+            Qt::QueuedConnection);
+        return false;
     }
     const int row = editRow_;
     const int column = editColumn_;
     editRow_ = -1;
     editColumn_ = -1;
 
-    if (const auto time = kolvaro::AcceptEditedTime(meGridEdit->text().toStdString())) {
-        if (row < Grid->rowCount()) {
-            try {
-                UserChangesCell(ReadSettings(), row, column, FromStd(*time));
-            } catch (const std::exception& failure) {
-                // The grid keeps showing the time, but the user must know that
-                // it is not stored. Reported once the editor has closed: a box
-                // opened inside the focus change would fight it for the focus.
-                const QString message = QString::fromUtf8(failure.what());
-                QMetaObject::invokeMethod(
-                    this, [this, message] { CurrentDialogs().ShowError(this, message); },
-                    Qt::QueuedConnection);
-            }
+    if (time && row < Grid->rowCount()) {
+        try {
+            UserChangesCell(ReadSettings(), row, column, FromStd(*time));
+        } catch (const std::exception& failure) {
+            // The grid keeps showing the time, but the user must know that
+            // it is not stored. Reported once the editor has closed: a box
+            // opened inside the focus change would fight it for the focus.
+            const QString message = QString::fromUtf8(failure.what());
+            QMetaObject::invokeMethod(
+                this, [this, message] { CurrentDialogs().ShowError(this, message); },
+                Qt::QueuedConnection);
         }
+    } else if (typed) {
+        // Another action takes over (another month, another employee, the
+        // window closing): what cannot be stored is said, not dropped.
+        TellLater(QStringLiteral("Die Eingabe \"%1\" ist keine Uhrzeit und wurde nicht "
+                                 "gespeichert.")
+                      .arg(text));
     }
-    // Enter hands the focus back to the grid; a click elsewhere keeps it where
-    // the user put it.
-    if (meGridEdit->hasFocus() || QApplication::focusWidget() == nullptr) {
+    // The keys typed next belong to the grid again, unless a click chose a
+    // field that takes typing of its own.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus == meGridEdit || qobject_cast<QAbstractButton*>(focus)) {
         Grid->setFocus(Qt::OtherFocusReason);
     }
     meGridEdit->hide();
+    return true;
 }
 
 void TMain::LoadMonthFile(const kolvaro::SettingsSnapshot& settings) {
-    (void)settings;
     // Another month or another employee: what could be undone is forgotten.
     // The month of the employee the editor shows from the list; a new
     // employee's or nobody's shows empty.
@@ -382,7 +421,11 @@ void TMain::LoadMonthFile(const kolvaro::SettingsSnapshot& settings) {
         unreadableMonthTold_ = path;
         TellLater(FromStd(kolvaro::FormatMessage(kolvaro::kUnreadableMonthMessage, path)));
     }
+    // Nothing of the month or employee shown before stays in the grid.
+    ClearBookings();
     ShowCells(shown.cells, shown.totalCaption);
+    // The marks belong to the month shown, whoever's it is now.
+    ShowDayNotes(settings);
 }
 
 void TMain::ShowCells(const std::vector<std::array<std::optional<std::string>, 6>>& cells,

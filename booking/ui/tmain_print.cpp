@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QTableWidget>
 
+#include "bookings/journal_month.h"
 #include "bookings/journal_page.h"
 #include "bookings/month_file.h"
 #include "data/failure.h"
@@ -25,6 +26,8 @@ QPrinter* TMain::JournalPrinter() {
 }
 
 void TMain::btnDruckenClick() {
+    // Alt+D while a time is being typed: the time is stored first.
+    AcceptPendingCellEdit();
     if (!PrintDialogOwner) {
         PrintDialogOwner = std::make_shared<QPrintDialog>(JournalPrinter(), this);
         PrintDialog = PrintDialogOwner.get();
@@ -45,8 +48,16 @@ void TMain::PrintJournal(const kolvaro::SettingsSnapshot& settings) {
     QPrinter& printer = *JournalPrinter();
     QPainter painter;
     BeginJournalDocument(painter, printer);
-    DrawJournalPage(painter, printer, JournalInputFromWindow(settings));
+    DrawJournalPage(painter, printer, StoredJournalInput(settings));
     EndJournalDocument(painter, printer);
+}
+
+kolvaro::JournalInput TMain::StoredJournalInput(const kolvaro::SettingsSnapshot& settings) {
+    if (!generation_ && Journal->HasEmployee() && !ShowMonthAsStored(settings)) {
+        throw kolvaro::Failure(
+            kolvaro::FormatMessage(kolvaro::kUnreadableMonthMessage, Journal->Path()));
+    }
+    return JournalInputFromWindow(settings);
 }
 
 kolvaro::JournalInput TMain::JournalInputFromWindow(

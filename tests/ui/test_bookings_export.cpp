@@ -185,6 +185,15 @@ class BookingsExportTest : public WindowTest {
         QCOMPARE(TMain::CellText(main->Grid, 1, 0), QStringLiteral("06:45"));
         QVERIFY(main->meGridEdit->isHidden());
 
+        // Drawing again would throw the correction away: it asks first.
+        dialogs->answers = {false};
+        QTest::mouseClick(main->btnBuchungenErzeugen, Qt::LeftButton);
+        QCOMPARE(dialogs->questions.size(), 1);
+        QVERIFY(dialogs->questions[0].contains(QStringLiteral("von Hand geändert")));
+        QCOMPARE(dialogs->presets.back(), DefaultAnswer::No);
+        QCOMPARE(TMain::CellText(main->Grid, 1, 0), QStringLiteral("06:45"));
+        QVERIFY(main->btnExport->isEnabled());
+
         QTest::mouseClick(main->btnExport, Qt::LeftButton);
         QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(u'\n')));
         QVERIFY(!main->btnExport->isEnabled());
@@ -200,6 +209,32 @@ class BookingsExportTest : public WindowTest {
         QTest::mouseClick(main->btnBuchungenErzeugen, Qt::LeftButton);
         QTest::mouseClick(main->btnExport, Qt::LeftButton);
         QCOMPARE(Read(ExportDir() + QStringLiteral("/DADuzo.buc")), ExpectedExport("0005"));
+    }
+
+    // An employee without a working day in the period: nothing is drawn,
+    // it is said, and the last export stays as it was.
+    void periodWithoutWorkingDaysExportsNothing() {
+        Start(GenerationIni() + window_test::Section("0020", "Ohne Tage", "0000000",
+                                                     {"07:00", "07:30", "12:00", "12:15", "12:30",
+                                                      "12:45", "16:00", "16:30"}));
+        ClickEntry(1);
+        main->edDatumBis->setText(QStringLiteral("14.03.2008"));
+        main->edDatumVon->setText(QStringLiteral("03.03.2008"));
+        QTest::mouseClick(main->btnBuchungenErzeugen, Qt::LeftButton);
+        QTest::mouseClick(main->btnExport, Qt::LeftButton);
+        const QString file = ExportDir() + QStringLiteral("/DADuzo.buc");
+        const QByteArray exported = Read(file);
+        QCOMPARE(exported.size(), 40 * 81 + 2);
+
+        ClickEntry(2);
+        QCOMPARE(main->edNummer->text(), QStringLiteral("0020"));
+        QTest::mouseClick(main->btnBuchungenErzeugen, Qt::LeftButton);
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY(dialogs->messages[0].contains(QStringLiteral("keinen Arbeitstag")));
+        QVERIFY(!main->btnExport->isEnabled());
+        QTest::mouseClick(main->btnExport, Qt::LeftButton);
+        QCOMPARE(Read(file), exported);
+        QVERIFY(dialogs->errors.isEmpty());
     }
 
     void boundThatIsNoTimeStopsTheGeneration() {

@@ -22,6 +22,7 @@
 #include "data/clock.h"
 #include "employeelistbox.h"
 #include "kolvaro_test_main.h"
+#include "maskededit.h"
 #include "scripted_dialogs.h"
 #include "tmain.h"
 #include "window_fixture.h"
@@ -292,6 +293,25 @@ class HolidaysTest : public WindowTest {
         Recompute(QStringLiteral("04.12.2024"));
         QCOMPARE(Read(monthFile), withoutState);
         QVERIFY(dialogs->errors.isEmpty());
+    }
+
+    // The marks belong to the month shown: choosing another employee shows
+    // that one's, not the last one's.
+    void marksFollowTheEmployeeChosen() {
+        const QByteArray second = QByteArray(Employee())
+                                      .replace("[0007]", "[0008]")
+                                      .replace("Nummer=0007", "Nummer=0008")
+                                      .replace("Anna Berg", "Bernd Carl");
+        Start(Employee() + second);
+        Book(QStringLiteral("02.12.2024"), {"07:00", "", "", "19:00"});
+        QCOMPARE(Mark(QStringLiteral("02.12.2024")), int(TMain::BreachMark));
+        window_test::ClickEntry(*main, 1);
+        QCOMPARE(main->edNummer->text(), QStringLiteral("0008"));
+        QCOMPARE(Mark(QStringLiteral("02.12.2024")), int(TMain::NoMark));
+        Book(QStringLiteral("03.12.2024"), {"06:00", "", "", "18:00"});
+        window_test::ClickEntry(*main, 0);
+        QCOMPARE(Mark(QStringLiteral("02.12.2024")), int(TMain::BreachMark));
+        QCOMPARE(Mark(QStringLiteral("03.12.2024")), int(TMain::NoMark));
     }
 
     void journalRemarks() {

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "bookings/month_change.h"
 #include "data/clock.h"
 #include "employeelistbox.h"
 #include "journal_printer.h"
@@ -72,14 +73,26 @@ class JournalPrintTest : public WindowTest {
     }
 
     // Bookings on the first and the last day of March 2008, as the grid shows them.
+    // Stores two days of March as another program would, while the window
+    // shows the month without them: the journal prints the month as stored.
     void FillMarch() {
-        const QStringList first = {"07:30", "12:00", "12:30", "16:00", "08:00", "8:00"};
-        const QStringList last = {"08:15", "", "", "16:45", "08:30", "16:30"};
-        for (int column = 0; column < 6; ++column) {
-            TMain::SetCell(main->Grid, 1, column, first[column]);
-            TMain::SetCell(main->Grid, 31, column, last[column]);
+        const std::array<const char*, 4> first = {"07:30", "12:00", "12:30", "16:00"};
+        const std::array<const char*, 4> last = {"08:15", "", "", "16:45"};
+        const kolvaro::MonthGrid grid =
+            kolvaro::WholeMonthGrid(std::string(*main->CurrentEntry()), 3, 2008);
+        const std::string path = dir->filePath(QStringLiteral("0007_032008.csv")).toStdString();
+        for (std::size_t column = 0; column < 4; ++column) {
+            for (const auto& [row, times] : {std::pair{1, first}, std::pair{31, last}}) {
+                if (*times[column] != 0) {
+                    kolvaro::StoreLoggedCellChange(
+                        path, grid, {static_cast<std::size_t>(row), column, times[column]},
+                        "15.03.2008 09:40:00", "bernd");
+                }
+            }
         }
-        main->lbStunden->setText(QStringLiteral("16:30 "));
+        // A time typed here that the file does not hold is not printed.
+        TMain::SetCell(main->Grid, 15, 0, QStringLiteral("06:06"));
+        QCOMPARE(main->lbStunden->text(), QStringLiteral("0:00 "));
     }
 
   private slots:
@@ -182,6 +195,11 @@ class JournalPrintTest : public WindowTest {
         }
         // The caption's trailing blank is not printed with the total.
         QVERIFY(!text.contains(QStringLiteral("16:30 \n")));
+        QVERIFY(!text.contains(QStringLiteral("06:06")));
+        // The window shows what was printed.
+        QCOMPARE(TMain::CellText(main->Grid, 31, 3), QStringLiteral("16:45"));
+        QCOMPARE(TMain::CellText(main->Grid, 15, 0), QString());
+        QCOMPARE(main->lbStunden->text(), QStringLiteral("16:30 "));
 
         if (const QString keep = qEnvironmentVariable("KOLVARO_KEEP_JOURNAL"); !keep.isEmpty()) {
             QFile::remove(keep);

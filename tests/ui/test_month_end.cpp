@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "bookings/month_change.h"
 #include "bookings/month_file.h"
 #include "bookings/period.h"
 #include "bookings/totals.h"
@@ -180,8 +181,12 @@ class MonthEndTest : public WindowTest {
     void pdfIsThePrintedPage() {
         WriteTwoMonths();
         Start();
-        // The shown journal of the first employee, with a time typed on top.
-        TMain::SetCell(main->Grid, 31, 0, QStringLiteral("09:00"));
+        // The shown journal of the first employee, with a time that another
+        // program stored since it was shown: the page is the month as stored.
+        kolvaro::StoreLoggedCellChange(
+            Path(QStringLiteral("0001_032008.csv")).toStdString(),
+            kolvaro::WholeMonthGrid(std::string(*main->CurrentEntry()), 3, 2008), {31, 0, "09:00"},
+            "15.03.2008 09:40:00", "bernd");
         const QString printed = Path(QStringLiteral("printed.pdf"));
         PrintThroughDialog(printed);
         const QString saved = Path(QStringLiteral("0001_032008.pdf"));

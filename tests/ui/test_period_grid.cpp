@@ -328,21 +328,64 @@ class PeriodGridTest : public WindowTest {
         QCOMPARE(Read(MonthFile()), bytes);  // loading wrote nothing
     }
 
-    void changingTheYearWhileTypingDropsTheTime() {
+    // A time still being typed when the year changes (its arrows take no
+    // focus) or the window closes is stored in the month it was typed into,
+    // as Enter would store it; what is no time is said not to be stored.
+    void interruptedTypingIsStoredOrSaid_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<QByteArray>("line");  // 05.02.2008 in the file afterwards
+        QTest::newRow("year changes")
+            << "0815" << false << QByteArray("Di;05.02.2008;08:15;;;;00:00;0:00;");
+        QTest::newRow("window closes")
+            << "0815" << true << QByteArray("Di;05.02.2008;08:15;;;;00:00;0:00;");
+        QTest::newRow("no time, year changes")
+            << "08" << false << QByteArray("Di;05.02.2008;;;;;00:00;0:00;");
+    }
+
+    void interruptedTypingIsStoredOrSaid() {
+        QFETCH(QString, keys);
+        QFETCH(bool, close);
+        QFETCH(QByteArray, line);
         Start(kEmployee);
         main->cbxMonat->setCurrentIndex(1);
         EnterTime(4, 0, QStringLiteral("0730"));
-        const QByteArray saved = Read(MonthFile());
         GoTo(5, 0);
-        Type(QStringLiteral("0815"));
+        Type(keys);
         QVERIFY(main->meGridEdit->isVisible());
-        // The arrows take no focus: the editor is still open when the year changes.
-        QTest::mouseClick(main->UpDown->upButton(), Qt::LeftButton);
-        QCOMPARE(main->edDatumBis->text(), QStringLiteral("28.02.2009"));
+        if (close) {
+            main->close();
+        } else {
+            QTest::mouseClick(main->UpDown->upButton(), Qt::LeftButton);
+            QCOMPARE(main->edDatumBis->text(), QStringLiteral("28.02.2009"));
+            QCOMPARE(Cell(5, 0), QString());
+        }
         QVERIFY(main->meGridEdit->isHidden());
-        QCOMPARE(Cell(5, 0), QString());
         QCOMPARE(MonthFiles(), QStringList(QStringLiteral("0007_022008.csv")));
-        QCOMPARE(Read(MonthFile()), saved);
+        QVERIFY2(Read(MonthFile()).contains(line + "\r\n"), Read(MonthFile()).constData());
+        if (keys.size() < 4) {
+            QTRY_COMPARE(dialogs->messages,
+                         QStringList(QStringLiteral("Die Eingabe \"08:  \" ist keine Uhrzeit und "
+                                                    "wurde nicht gespeichert.")));
+            dialogs->messages.clear();
+        }
+    }
+
+    // Tab leaves the editor as Enter does, and the grid keeps the focus: the
+    // next digits open the next cell, never a button.
+    void tabFromTheEditorStaysInTheGrid() {
+        Start(kEmployee);
+        main->cbxMonat->setCurrentIndex(1);
+        GoTo(4, 0);
+        Type(QStringLiteral("0800"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(main->meGridEdit->isHidden());
+        QVERIFY(main->Grid->hasFocus());
+        QCOMPARE(main->Grid->currentColumn(), 1);
+        Type(QStringLiteral("1200"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(DayLine(4).mid(0, 2), QStringList({"08:00", "12:00"}));
+        QVERIFY(Read(MonthFile()).contains("Mo;04.02.2008;08:00;12:00;"));
     }
 
     void enterWalksTheDayAndStopsOnTheLastCell() {
@@ -474,6 +517,8 @@ class PeriodGridTest : public WindowTest {
         QTest::newRow("one digit") << "1";
     }
 
+    // What is no time never vanishes as if stored: the editor stays open
+    // with a beep and a hint until it is put right or dropped with Esc.
     void rejectedEditKeepsTheCell() {
         QFETCH(QString, keys);
         Start(kEmployee);
@@ -482,9 +527,17 @@ class PeriodGridTest : public WindowTest {
         const QByteArray saved = Read(MonthFile());
         EnterTime(4, 0, keys);
         QCOMPARE(Cell(4, 0), QStringLiteral("07:30"));
+        QVERIFY(main->meGridEdit->isVisible());
+        QCOMPARE(dialogs->beeps, 1);
+        QTRY_COMPARE(dialogs->messages.size(), 1);
+        QVERIFY(dialogs->messages[0].startsWith(QStringLiteral("Bitte eine Uhrzeit")));
+        dialogs->messages.clear();
+        QTRY_VERIFY(main->meGridEdit->hasFocus());
+        QTest::keyClick(main->meGridEdit, Qt::Key_Escape);
         QVERIFY(main->meGridEdit->isHidden());
-        QCOMPARE(main->Grid->currentColumn(), 1);  // Enter still moves on
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(main->Grid->hasFocus());
+        QCOMPARE(main->Grid->currentColumn(), 0);
+        QCOMPARE(Cell(4, 0), QStringLiteral("07:30"));
         QVERIFY(dialogs->errors.isEmpty());
         QCOMPARE(Read(MonthFile()), saved);
     }
