@@ -308,6 +308,10 @@ void TMain::CreateComponents() {
     monatabschliessen1->setObjectName(QStringLiteral("monatabschliessen1"));
     monatwiederoeffnen1 = PopupMonat->addAction(QStringLiteral("Monat wieder öffnen"));
     monatwiederoeffnen1->setObjectName(QStringLiteral("monatwiederoeffnen1"));
+    PopupMonat->addSeparator();
+    monatfueralleabschliessen1 =
+        PopupMonat->addAction(QStringLiteral("Monat für alle abschließen"));
+    monatfueralleabschliessen1->setObjectName(QStringLiteral("monatfueralleabschliessen1"));
 
     // The grids of the period and the cell editor over the booking grid.
     GridDatum = MakeGrid(Panel1, "GridDatum", {26, 67});
@@ -459,6 +463,8 @@ void TMain::ConnectHandlers() {
     }
     connect(monatabschliessen1, &QAction::triggered, this, &TMain::monatabschliessen1Click);
     connect(monatwiederoeffnen1, &QAction::triggered, this, &TMain::monatwiederoeffnen1Click);
+    connect(monatfueralleabschliessen1, &QAction::triggered, this,
+            &TMain::monatfueralleabschliessen1Click);
 }
 
 kolvaro::SettingsSnapshot TMain::ReadSettings() {

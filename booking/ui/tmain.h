@@ -155,6 +155,7 @@ class TMain : public QWidget {
     QMenu* PopupMonat;
     QAction* monatabschliessen1;
     QAction* monatwiederoeffnen1;
+    QAction* monatfueralleabschliessen1;  // the month of every employee at once
     QLabel* lbAbgeschlossen;
     // Right-click on the date grid: the state whose public holidays are shown.
     QMenu* PopupFeiertage;
@@ -193,6 +194,7 @@ class TMain : public QWidget {
     void GridRedo();
     void monatabschliessen1Click();
     void monatwiederoeffnen1Click();
+    void monatfueralleabschliessen1Click();
 
     void btnBuchungenErzeugenClick();
     void btnExportClick();

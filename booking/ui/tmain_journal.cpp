@@ -198,6 +198,7 @@ void TMain::pnZeitraumContextMenu(const QPoint& globalPosition) {
     const bool month = Journal->HasEmployee() && Grid->isEnabled();
     monatabschliessen1->setEnabled(month && !Journal->Closed());
     monatwiederoeffnen1->setEnabled(month && Journal->Closed());
+    monatfueralleabschliessen1->setEnabled(Grid->isEnabled() && lstMitarbeiter->count() > 0);
     PopupMonat->popup(globalPosition);
 }
 
@@ -207,6 +208,36 @@ void TMain::monatabschliessen1Click() {
 
 void TMain::monatwiederoeffnen1Click() {
     SetMonthClosed(false);
+}
+
+void TMain::monatfueralleabschliessen1Click() {
+    if (generation_) {
+        return;
+    }
+    AcceptPendingCellEdit();
+    const kolvaro::SettingsSnapshot settings = ReadSettings();
+    const kolvaro::EmployeeEntries listed = settings.LoadEmployeeList();
+    std::vector<std::string> entries;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        entries.emplace_back(listed[i]);
+    }
+    if (entries.empty()) {
+        return;
+    }
+    const QString month = cbxMonat->currentText() + QStringLiteral(" ") + edJahr->text();
+    const QString question = QStringLiteral(
+                                 "Wollen Sie den Monat %1 für alle %2 Mitarbeiter abschließen?\n\n"
+                                 "Danach können ihre Buchungen nicht mehr geändert werden.")
+                                 .arg(month)
+                                 .arg(entries.size());
+    if (!CurrentDialogs().AskYesNo(this, QStringLiteral("Achtung"), question, DefaultAnswer::No)) {
+        return;
+    }
+    const kolvaro::MonthClosingTally tally =
+        kolvaro::CloseMonthOfAll(ProgramDirectory, entries, cbxMonat->currentIndex() + 1,
+                                 edJahr->text().toInt(), When(), kolvaro::LoginName());
+    ReadMonthClosed();
+    CurrentDialogs().ShowMessage(this, FromStd(kolvaro::MonthClosingMessage(tally, Std(month))));
 }
 
 void TMain::SetMonthClosed(bool closed) {

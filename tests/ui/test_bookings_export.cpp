@@ -237,6 +237,31 @@ class BookingsExportTest : public WindowTest {
         QVERIFY(dialogs->errors.isEmpty());
     }
 
+    // Alt+E while the cell editor holds a typed time: the time is taken
+    // first, exactly as leaving the editor would, and the export holds it.
+    void altKeyOverTheOpenEditorTakesTheTimeFirst() {
+        Start(GenerationIni());
+        ClickEntry(1);
+        main->edDatumBis->setText(QStringLiteral("14.03.2008"));
+        main->edDatumVon->setText(QStringLiteral("03.03.2008"));
+        QTest::mouseClick(main->btnBuchungenErzeugen, Qt::LeftButton);
+        main->Grid->setFocus(Qt::OtherFocusReason);
+        main->Grid->setCurrentCell(1, 0);
+        for (const char key : {'0', '6', '4', '5'}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
+        QVERIFY(main->meGridEdit->hasFocus());
+        QTest::keyClick(main->meGridEdit, Qt::Key_E, Qt::AltModifier);
+        // A shortcut presses the button a moment later.
+        QTRY_VERIFY(main->meGridEdit->isHidden());
+        QTRY_VERIFY(QFile::exists(ExportDir() + QStringLiteral("/DADuzo.buc")));
+        QCOMPARE(TMain::CellText(main->Grid, 1, 0), QStringLiteral("06:45"));
+        const QByteArray bytes = Read(ExportDir() + QStringLiteral("/DADuzo.buc"));
+        QCOMPARE(bytes.left(81),
+                 Record(QStringLiteral("03.03.2008"), QStringLiteral("06:45"), "0012", 0));
+        QCOMPARE(bytes, ExpectedExport("0012"));
+    }
+
     void boundThatIsNoTimeStopsTheGeneration() {
         Start(GenerationIni("24:00"));
         ClickEntry(1);

@@ -372,6 +372,50 @@ class ChangesTest : public WindowTest {
         QCOMPARE(dialogs->messages.size(), 1);
     }
 
+    // The month of every employee closed at once: one question, one log
+    // line per month file closed, and one message naming who was not.
+    void closeTheMonthOfAll() {
+        Start(kEmployee +
+              window_test::Section(
+                  "0008", "Bernd Carl", "1111100",
+                  {"07:30", "08:00", "12:00", "12:15", "12:30", "12:45", "16:00", "16:30"}) +
+              window_test::Section(
+                  "0009", "Clara Dorn", "1111100",
+                  {"07:30", "08:00", "12:00", "12:15", "12:30", "12:45", "16:00", "16:30"}));
+        February();
+        EnterTime(4, 0, QStringLiteral("0730"));
+        window_test::ClickEntry(*main, 1);
+        EnterTime(5, 0, QStringLiteral("0800"));
+        dialogs->answers = {true};
+        ChooseFromMonthMenu(main->monatabschliessen1);
+        window_test::ClickEntry(*main, 0);
+        const QString secondLog = programDir + QStringLiteral("/0008_022008.log");
+        const QByteArray secondLogged = window_test::Read(secondLog);
+
+        dialogs->answers = {true};
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                main->cbxMonat->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(main->cbxMonat, &click);
+        QTRY_VERIFY(main->PopupMonat->isVisible());
+        QVERIFY(main->monatfueralleabschliessen1->isEnabled());
+        QTest::mouseClick(
+            main->PopupMonat, Qt::LeftButton, {},
+            main->PopupMonat->actionGeometry(main->monatfueralleabschliessen1).center());
+        QTRY_VERIFY(!main->PopupMonat->isVisible());
+        QVERIFY(dialogs->questions.last().startsWith(
+            QStringLiteral("Achtung|Wollen Sie den Monat Februar 2008 für alle 3 Mitarbeiter "
+                           "abschließen?")));
+        QCOMPARE(dialogs->presets.back(), DefaultAnswer::No);
+        QCOMPARE(dialogs->messages,
+                 QStringList(QStringLiteral("Der Monat Februar 2008 wurde für 1 Mitarbeiter "
+                                            "abgeschlossen.\n1 Mitarbeiter waren schon "
+                                            "abgeschlossen:\n0008 Bernd Carl\n1 Mitarbeiter ohne "
+                                            "Monatsdatei:\n0009 Clara Dorn")));
+        QCOMPARE(LogLines().last(), Prefix() + ";-;Monat;offen;abgeschlossen");
+        QCOMPARE(window_test::Read(secondLog), secondLogged);
+        QVERIFY(main->lbAbgeschlossen->isVisible());
+    }
+
     // A log that cannot be written stops the change: nothing is stored.
     void unwritableLogStoresNothing() {
         Start(kEmployee);
