@@ -1,5 +1,6 @@
 #include "bookings/journal_month.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "bookings/change_log.h"
@@ -21,9 +22,18 @@ JournalMonth::Shown JournalMonth::Show(std::optional<std::string> listEntry,
     path_ = number_.empty() ? std::string() : MonthFileName(directory_, number_, endDate);
     Shown shown;
     ReadClosed();
+    absences_.clear();
+    month_ = 0;
+    year_ = 0;
     if (number_.empty()) {
         return shown;
     }
+    // The month and year from the end date "DD.MM.YYYY".
+    if (endDate.size() == 10) {
+        month_ = std::atoi(endDate.substr(3, 2).c_str());
+        year_ = std::atoi(endDate.substr(6, 4).c_str());
+    }
+    absences_ = ReadAbsences(path_, month_, year_).absences;
     const MonthRead read = ReadMonthUpToLog(path_, grid_);
     shown.outcome = read.file.outcome;
     shown.originalCopy = read.originalCopy;
@@ -47,8 +57,50 @@ SavedChange JournalMonth::Change(std::size_t row, std::size_t column, const std:
     return saved;
 }
 
+void JournalMonth::RereadAbsences() {
+    if (!number_.empty()) {
+        absences_ = ReadAbsences(path_, month_, year_).absences;
+    }
+}
+
+Absence JournalMonth::AbsenceOfRow(std::size_t row) const {
+    if (row == 0 || row >= grid_.dateRows.size()) {
+        return Absence::None;
+    }
+    const std::string& date = grid_.dateRows[row].date;
+    const int day = date.size() == 10 ? std::atoi(date.substr(0, 2).c_str()) : 0;
+    const auto found = absences_.find(day);
+    return found == absences_.end() ? Absence::None : found->second;
+}
+
+void JournalMonth::SetAbsence(std::size_t row, Absence absence, const std::string& when,
+                              const std::string& user) {
+    if (row == 0 || row >= grid_.dateRows.size()) {
+        return;
+    }
+    const Absence before = AbsenceOfRow(row);
+    absences_ = StoreLoggedAbsence(path_, grid_, grid_.dateRows[row].date, absence, when, user);
+    if (before != absence) {
+        history_.Record({static_cast<int>(row), kAbsenceStep, std::string(AbsenceName(before)),
+                         std::string(AbsenceName(absence))});
+    }
+}
+
 SavedChange JournalMonth::Step(const CellStep& step, bool undo, const std::string& when,
                                const std::string& user, bool overAnother) {
+    if (step.column == kAbsenceStep) {
+        const auto row = static_cast<std::size_t>(step.row);
+        absences_ = StoreLoggedAbsence(path_, grid_, grid_.dateRows.at(row).date,
+                                       AbsenceNamed(step.text).value_or(Absence::None), when, user,
+                                       overAnother ? std::nullopt : AbsenceNamed(step.expected));
+        CellRestore taken;
+        if (undo) {
+            history_.Undo(taken);
+        } else {
+            history_.Redo(taken);
+        }
+        return {};
+    }
     SavedChange saved = StoreLoggedCellChange(
         path_, grid_,
         {static_cast<std::size_t>(step.row), static_cast<std::size_t>(step.column), step.text},

@@ -7,10 +7,12 @@
 // reading them at that moment, under the folder lock where something is
 // written.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bookings/absence.h"
 #include "bookings/booking_day.h"
 #include "bookings/edit_history.h"
 #include "bookings/month_change.h"
@@ -45,6 +47,17 @@ class JournalMonth {
     // The month file's path; empty while nobody's month is shown.
     const std::string& Path() const { return path_; }
     const MonthGrid& Grid() const { return grid_; }
+    // The absences of the month's days (by day of the month), as last read
+    // or stored.
+    const std::map<int, Absence>& Absences() const { return absences_; }
+    // The absence of the day in grid row `row`; None for none or no day.
+    Absence AbsenceOfRow(std::size_t row) const;
+    // Reads the absences anew, as another program may have set them.
+    void RereadAbsences();
+    // Sets the absence of the day in grid row `row` (None clears it), stored
+    // as a cell's change is and kept for undo. Throws Failure as storing does.
+    void SetAbsence(std::size_t row, Absence absence, const std::string& when,
+                    const std::string& user);
 
     // Whether the month was closed when last read.
     bool Closed() const { return closed_; }
@@ -61,6 +74,8 @@ class JournalMonth {
 
     bool CanUndo() const { return history_.CanUndo(); }
     bool CanRedo() const { return history_.CanRedo(); }
+    // The history's column of an absence: a step of it is no grid cell.
+    static constexpr int kAbsenceStep = 6;
     // The step an undo or redo would take.
     std::optional<CellStep> NextUndo() const { return history_.NextUndo(); }
     std::optional<CellStep> NextRedo() const { return history_.NextRedo(); }
@@ -86,6 +101,9 @@ class JournalMonth {
     std::string number_;
     std::string path_;
     MonthGrid grid_;
+    int month_ = 0;
+    int year_ = 0;
+    std::map<int, Absence> absences_;
     bool closed_ = false;
     EditHistory history_;
 };

@@ -242,7 +242,8 @@ SavedChange StoreLoggedCellChange(const std::string& monthPath, const MonthGrid&
 
 std::map<int, Absence> StoreLoggedAbsence(const std::string& monthPath, const MonthGrid& grid,
                                           std::string_view date, Absence absence,
-                                          const std::string& when, const std::string& user) {
+                                          const std::string& when, const std::string& user,
+                                          std::optional<Absence> onlyIf) {
     int day = 0;
     int month = 0;
     int year = 0;
@@ -263,6 +264,12 @@ std::map<int, Absence> StoreLoggedAbsence(const std::string& monthPath, const Mo
         current ? ParseAbsences(*current, month, year) : std::map<int, Absence>{};
     const auto found = absences.find(day);
     const Absence before = found == absences.end() ? Absence::None : found->second;
+    if (onlyIf && before != *onlyIf) {
+        throw CellChangedMeanwhile("Die Abwesenheit vom " + std::string(date) +
+                                       " wurde inzwischen von einem anderen Programm "
+                                       "geändert. Es wurde nichts gespeichert.",
+                                   std::string(AbsenceName(before)));
+    }
     if (before == absence) {
         return absences;
     }

@@ -101,9 +101,13 @@ SavedChange StoreLoggedCellChange(const std::string& monthPath, const MonthGrid&
 // absence file. Returns the month's absences as stored then (another
 // program's among them). Throws Failure as StoreLoggedCellChange does, also
 // when the absence file is there but cannot be read.
+// With `onlyIf`, the absence is set only while the day holds that one (an
+// undo takes back only what this window set), and CellChangedMeanwhile is
+// thrown otherwise.
 std::map<int, Absence> StoreLoggedAbsence(const std::string& monthPath, const MonthGrid& grid,
                                           std::string_view date, Absence absence,
-                                          const std::string& when, const std::string& user);
+                                          const std::string& when, const std::string& user,
+                                          std::optional<Absence> onlyIf = std::nullopt);
 
 // The month's absences as stored, three ways: none when there is no file.
 struct AbsencesRead {

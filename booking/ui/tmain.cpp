@@ -358,6 +358,7 @@ void TMain::CreateComponents() {
     exportierennach1 = PopupMenu1->addAction(QStringLiteral("exportieren nach ..."));
     exportierennach1->setObjectName(QStringLiteral("exportierennach1"));
     CreateHolidayMenu();
+    CreateAbsenceMenu();
     CreateMonthEndMenu();
 
     // The bottom line: the publisher and the total.
@@ -449,6 +450,7 @@ void TMain::ConnectHandlers() {
     GridDatum->installEventFilter(this);
     // The date grid takes no input, but its right-click still reaches a filter.
     GridDatum->viewport()->installEventFilter(this);
+    Grid->viewport()->installEventFilter(this);
     meGridEdit->installEventFilter(this);
     connect(meGridEdit, &MaskedEdit::exited, this, &TMain::meGridEditExit);
 
@@ -709,6 +711,9 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         meGridEditKeyUp(static_cast<QKeyEvent*>(event)->key());
     } else if (watched == GridDatum->viewport() && event->type() == QEvent::ContextMenu) {
         GridDatumContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    } else if (watched == Grid->viewport() && event->type() == QEvent::ContextMenu) {
+        GridContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
     return QWidget::eventFilter(watched, event);

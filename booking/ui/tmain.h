@@ -65,6 +65,9 @@ class TMain : public QWidget {
     // public holiday, and the mark of a "Tag" cell (LimitMark).
     static constexpr int HolidayRole = Qt::UserRole + 1;
     static constexpr int LimitMarkRole = Qt::UserRole + 2;
+    // Item data of the date grid's weekday cells: the day's absence
+    // (kolvaro::Absence as int), shown as its short mark.
+    static constexpr int AbsenceRole = Qt::UserRole + 3;
     enum LimitMark : int { NoMark = 0, NoteMark = 1, BreachMark = 2 };
 
     // Cell texts of the grids; a cell never written reads empty.
@@ -159,6 +162,8 @@ class TMain : public QWidget {
     QLabel* lbAbgeschlossen;
     // Right-click on the date grid: the state whose public holidays are shown.
     QMenu* PopupFeiertage;
+    // Right-click on a day of the booking grid (journal mode): the day's absence.
+    QMenu* PopupAbwesenheit;
     QPrintDialog* PrintDialog = nullptr;  // made when first needed
     QMenu* PopupMenu2;                    // on btnDrucken: the journal as PDF, all employees
     QAction* alsPDFspeichern1;
@@ -357,6 +362,12 @@ class TMain : public QWidget {
     // "Tag" cells of days that break a limit marked, the rules as tooltips.
     void ShowDayNotes(const kolvaro::SettingsSnapshot& settings);
     void GridDatumContextMenu(const QPoint& globalPosition);
+    // Absences (journal mode): the menu, setting one on the current day,
+    // and showing them in the date grid.
+    void CreateAbsenceMenu();
+    void GridContextMenu(const QPoint& globalPosition);
+    void SetDayAbsence(int row, int absence);
+    void ShowAbsences();
     void CreateHolidayMenu();
 
     std::shared_ptr<QPrinter> MonthEndPrinterOwner;

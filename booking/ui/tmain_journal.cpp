@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
+#include <algorithm>
 #include <exception>
 
 #include "bookings/grid_rules.h"
@@ -109,6 +110,8 @@ bool TMain::ShowMonthAsStored(const kolvaro::SettingsSnapshot& settings) {
         ShowCells(loaded.cells, loaded.totalCaption);
     }
     ShowDayNotes(settings);
+    Journal->RereadAbsences();
+    ShowAbsences();
     return true;
 }
 
@@ -158,7 +161,9 @@ void TMain::StepJournal(bool undo) {
         // Another program wrote into the cell since this window did: taking
         // the step would throw its entry away, so only the user decides.
         const QString date = CellText(GridDatum, step->row, 1);
-        const QString heading = CellText(Grid, 0, step->column);
+        const QString heading = step->column == kolvaro::JournalMonth::kAbsenceStep
+                                    ? QStringLiteral("Abwesenheit")
+                                    : CellText(Grid, 0, step->column);
         const QString current =
             changed.current.empty() ? QStringLiteral("leer") : FromStd(changed.current);
         const QString question =
@@ -177,10 +182,87 @@ void TMain::StepJournal(bool undo) {
         }
         saved = take(true);
     }
-    SetCell(Grid, step->row, step->column, FromStd(step->text));
-    CalculateTotals(settings);
-    ShowStored(settings, saved);
+    if (step->column == kolvaro::JournalMonth::kAbsenceStep) {
+        ShowAbsences();
+    } else {
+        SetCell(Grid, step->row, step->column, FromStd(step->text));
+        CalculateTotals(settings);
+        ShowStored(settings, saved);
+    }
     Grid->setCurrentCell(step->row, step->column);
+}
+
+void TMain::CreateAbsenceMenu() {
+    PopupAbwesenheit = new QMenu(this);
+    PopupAbwesenheit->setObjectName(QStringLiteral("PopupAbwesenheit"));
+    const auto add = [this](const QString& text, kolvaro::Absence absence) {
+        QAction* action = PopupAbwesenheit->addAction(text);
+        action->setData(static_cast<int>(absence));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this,
+                [this, absence] { SetDayAbsence(Grid->currentRow(), static_cast<int>(absence)); });
+    };
+    for (const kolvaro::AbsenceKind& kind : kolvaro::kAbsenceKinds) {
+        add(FromStd(kind.name) + u'\t' + QChar::fromLatin1(kind.key), kind.absence);
+    }
+    PopupAbwesenheit->addSeparator();
+    add(QStringLiteral("keine Abwesenheit"), kolvaro::Absence::None);
+}
+
+void TMain::GridContextMenu(const QPoint& globalPosition) {
+    if (generation_ || !Journal->HasEmployee() || !Grid->isEnabled()) {
+        return;
+    }
+    // The day under the pointer becomes the current one, as a left click would.
+    const QPoint at = Grid->viewport()->mapFromGlobal(globalPosition);
+    const int row = Grid->rowAt(at.y());
+    if (row < 1) {
+        return;
+    }
+    Grid->setCurrentCell(row, std::max(Grid->columnAt(at.x()), 0));
+    ReadMonthClosed();
+    const kolvaro::Absence current = Journal->AbsenceOfRow(static_cast<std::size_t>(row));
+    for (QAction* action : PopupAbwesenheit->actions()) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        action->setChecked(action->data().toInt() == static_cast<int>(current));
+        action->setEnabled(!Journal->Closed());
+    }
+    PopupAbwesenheit->popup(globalPosition);
+}
+
+void TMain::SetDayAbsence(int row, int absence) {
+    if (generation_ || row < 1 || !GridTakesInput()) {
+        return;
+    }
+    AcceptPendingCellEdit();
+    const kolvaro::SettingsSnapshot settings = ReadSettings();
+    try {
+        Journal->SetAbsence(static_cast<std::size_t>(row), static_cast<kolvaro::Absence>(absence),
+                            When(), kolvaro::LoginName());
+    } catch (const kolvaro::Failure&) {
+        if (Journal->ReadClosed()) {
+            LoadMonthFile(settings);
+        }
+        throw;
+    }
+    ShowAbsences();
+}
+
+void TMain::ShowAbsences() {
+    for (int row = 1; row < GridDatum->rowCount(); ++row) {
+        const kolvaro::Absence absence = generation_
+                                             ? kolvaro::Absence::None
+                                             : Journal->AbsenceOfRow(static_cast<std::size_t>(row));
+        QTableWidgetItem* weekday = GridDatum->item(row, 0);
+        if (weekday == nullptr) {
+            continue;
+        }
+        weekday->setData(AbsenceRole, static_cast<int>(absence));
+        weekday->setToolTip(FromStd(kolvaro::AbsenceName(absence)));
+    }
+    GridDatum->viewport()->update();
 }
 
 void TMain::ReadMonthClosed() {

@@ -11,6 +11,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 
+#include "bookings/absence.h"
 #include "bookings/change_log.h"
 #include "bookings/grid_rules.h"
 #include "bookings/journal_month.h"
@@ -228,6 +229,9 @@ void TMain::GridDatumDrawCell(QPainter& canvas, int col, int row, const QRect& r
     const bool holiday = item != nullptr && item->data(HolidayRole).toBool();
     const kolvaro::CellStyle style =
         kolvaro::DateCellStyle(col, row, weekday.toStdString(), holiday);
+    const QTableWidgetItem* weekdayItem = GridDatum->item(row, 0);
+    const auto absence = static_cast<kolvaro::Absence>(
+        weekdayItem != nullptr ? weekdayItem->data(AbsenceRole).toInt() : 0);
     canvas.setFont(GridDatum->font());
     canvas.setBrush(ToColor(style.fill.value_or(kolvaro::kPaleGreen)));
     canvas.setPen(style.text ? ToColor(*style.text)
@@ -236,6 +240,20 @@ void TMain::GridDatumDrawCell(QPainter& canvas, int col, int row, const QRect& r
     // date grid has no lines of its own.
     const QRect cell(rect.left(), rect.top(), rect.width(), rect.height() - 1);
     DrawCellText(canvas, CellText(GridDatum, row, col), cell, style.alignment);
+    if (col == 0 && row > 0 && absence != kolvaro::Absence::None) {
+        // The day's absence: its short mark in small letters at the right
+        // edge of the weekday, on a pale blue ground.
+        const QString mark = FromStd(kolvaro::AbsenceMark(absence));
+        QFont small = GridDatum->font();
+        small.setPointSize(6);
+        canvas.setFont(small);
+        const int width = QFontMetrics(small).horizontalAdvance(mark) + 2;
+        const QRect markRect(cell.right() - width + 1, cell.top(), width, cell.height());
+        canvas.setClipRect(markRect);
+        canvas.fillRect(markRect, QColor(173, 216, 255));
+        canvas.setPen(QColor(0, 0, 128));
+        canvas.drawText(markRect, Qt::AlignCenter, mark);
+    }
 
     QStyleOptionViewItem option;
     option.initFrom(GridDatum);
@@ -284,8 +302,21 @@ void TMain::GridDblClick() {
 }
 
 void TMain::GridKeyPress(QChar key) {
-    // The editor takes digits only; any other character opens nothing.
-    if (!key.isDigit() || key.unicode() > 127) {
+    if (key.unicode() > 127) {
+        return;
+    }
+    // In journal mode a letter sets the day's absence (the same letter
+    // again clears it); the editor takes digits only.
+    if (const auto absence = kolvaro::AbsenceOfKey(static_cast<char>(key.unicode()));
+        absence && !generation_) {
+        const int row = Grid->currentRow();
+        if (row >= 1 && !MonthClosed() && GridTakesInput()) {
+            const bool same = Journal->AbsenceOfRow(static_cast<std::size_t>(row)) == *absence;
+            SetDayAbsence(row, static_cast<int>(same ? kolvaro::Absence::None : *absence));
+        }
+        return;
+    }
+    if (!key.isDigit()) {
         return;
     }
     OpenCellEditor(QString(key) + QStringLiteral(" :  "), 1);
@@ -424,6 +455,7 @@ void TMain::LoadMonthFile(const kolvaro::SettingsSnapshot& settings) {
     // Nothing of the month or employee shown before stays in the grid.
     ClearBookings();
     ShowCells(shown.cells, shown.totalCaption);
+    ShowAbsences();
     // The marks belong to the month shown, whoever's it is now.
     ShowDayNotes(settings);
 }

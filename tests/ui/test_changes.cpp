@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bookings/absence.h"
 #include "bookings/change_log.h"
 #include "bookings/month_change.h"
 #include "data/clock.h"
@@ -414,6 +415,83 @@ class ChangesTest : public WindowTest {
         QCOMPARE(LogLines().last(), Prefix() + ";-;Monat;offen;abgeschlossen");
         QCOMPARE(window_test::Read(secondLog), secondLogged);
         QVERIFY(main->lbAbgeschlossen->isVisible());
+    }
+
+    // The absence of a day (weekday cell of the date grid), 0 for none.
+    int AbsenceShown(int row) const {
+        return main->GridDatum->item(row, 0)->data(TMain::AbsenceRole).toInt();
+    }
+
+    // Absences set by a letter on the day's row and from the day's
+    // right-click menu, cleared, undone; a second program on the folder sets
+    // another day meanwhile, and nothing is lost.
+    void absencesByKeyAndMenu() {
+        Start(kEmployee);
+        February();
+        const QString file = programDir + QStringLiteral("/0007_022008.abw");
+        GoTo(4, 0);
+        QTest::keyClick(main->Grid, Qt::Key_U);
+        QCOMPARE(AbsenceShown(4), int(kolvaro::Absence::Urlaub));
+        QCOMPARE(window_test::Read(file), QByteArray("Tag;Abwesenheit\r\n04.02.2008;Urlaub\r\n"));
+
+        // Another program on the same folder marks the 5th as sick.
+        {
+            const std::unique_ptr<TMain> other = window_test::StartMain(programDir, nullptr);
+            QVERIFY(other != nullptr);
+            other->cbxMonat->setCurrentIndex(1);
+            other->Grid->setFocus(Qt::OtherFocusReason);
+            other->Grid->setCurrentCell(5, 0);
+            QTest::keyClick(other->Grid, Qt::Key_K);
+            other->close();
+        }
+
+        // The menu of the 6th: special leave; the window now shows the 5th too.
+        const QRect cell = main->Grid->visualRect(main->Grid->model()->index(6, 1));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(),
+                                main->Grid->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(main->Grid->viewport(), &click);
+        QTRY_VERIFY(main->PopupAbwesenheit->isVisible());
+        QAction* special = nullptr;
+        for (QAction* action : main->PopupAbwesenheit->actions()) {
+            if (action->text().startsWith(QStringLiteral("Sonderurlaub"))) {
+                special = action;
+            }
+        }
+        QVERIFY(special != nullptr);
+        QTest::mouseClick(main->PopupAbwesenheit, Qt::LeftButton, {},
+                          main->PopupAbwesenheit->actionGeometry(special).center());
+        QTRY_VERIFY(!main->PopupAbwesenheit->isVisible());
+        QCOMPARE(AbsenceShown(6), int(kolvaro::Absence::Sonderurlaub));
+        QCOMPARE(AbsenceShown(5), int(kolvaro::Absence::Krank));
+        QCOMPARE(window_test::Read(file),
+                 QByteArray("Tag;Abwesenheit\r\n04.02.2008;Urlaub\r\n05.02.2008;Krank\r\n"
+                            "06.02.2008;Sonderurlaub\r\n"));
+
+        // The same letter again clears the day; undo brings it back.
+        GoTo(4, 0);
+        QTest::keyClick(main->Grid, Qt::Key_U);
+        QCOMPARE(AbsenceShown(4), 0);
+        QTest::keyClick(main->Grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(AbsenceShown(4), int(kolvaro::Absence::Urlaub));
+        QVERIFY(window_test::Read(file).contains("04.02.2008;Urlaub\r\n"));
+        QCOMPARE(
+            LogLines().mid(1),
+            QStringList({Prefix() + ";04.02.2008;Abwesenheit;-;Urlaub",
+                         "15.03.2008 09:30:00;" + QString::fromStdString(kolvaro::LoginName()) +
+                             ";05.02.2008;Abwesenheit;-;Krank",
+                         Prefix() + ";06.02.2008;Abwesenheit;-;Sonderurlaub",
+                         Prefix() + ";04.02.2008;Abwesenheit;Urlaub;-",
+                         Prefix() + ";04.02.2008;Abwesenheit;-;Urlaub"}));
+
+        // A closed month takes no absence.
+        dialogs->answers = {true};
+        ChooseFromMonthMenu(main->monatabschliessen1);
+        const QByteArray closed = window_test::Read(file);
+        GoTo(7, 0);
+        QTest::keyClick(main->Grid, Qt::Key_K);
+        QCOMPARE(AbsenceShown(7), 0);
+        QCOMPARE(window_test::Read(file), closed);
+        dialogs->messages.clear();
     }
 
     // A log that cannot be written stops the change: nothing is stored.
