@@ -12,6 +12,7 @@
 
 #include "bookings/change_log.h"
 #include "bookings/grid_rules.h"
+#include "bookings/help_text.h"
 #include "bookings/month_change.h"
 #include "bookings/month_file.h"
 #include "bookings/month_merge.h"
@@ -56,6 +57,12 @@ std::vector<kolvaro::BookingDay> BookingRows(const QTableWidget* grid, int first
         result.push_back(std::move(day));
     }
     return result;
+}
+
+// What a key typed into a closed month answers.
+QString ClosedMonthText(const TMain& main) {
+    const QString month = main.cbxMonat->currentText() + u' ' + main.edJahr->text();
+    return FromStd(kolvaro::ClosedMonthKeyMessage(month.toStdString()));
 }
 
 // No cell shows more than a few characters; a text beyond any sensible
@@ -290,6 +297,9 @@ void TMain::GridDblClick() {
 }
 
 void TMain::GridKeyPress(QChar key) {
+    if (monthClosed_ && key.isLetterOrNumber()) {
+        return CurrentDialogs().ShowMessage(this, ClosedMonthText(*this));
+    }
     // The editor takes digits only; any other character opens nothing.
     if (!key.isDigit() || key.unicode() > 127) {
         return;
@@ -303,8 +313,11 @@ void TMain::GridKeyUp(int key) {
     }
     const int column = Grid->currentColumn();
     const int row = Grid->currentRow();
-    if (!kolvaro::IsEditableColumn(column) || row < 1 || monthClosed_) {
+    if (!kolvaro::IsEditableColumn(column) || row < 1) {
         return;
+    }
+    if (monthClosed_) {
+        return CurrentDialogs().ShowMessage(this, ClosedMonthText(*this));
     }
     const kolvaro::SettingsSnapshot settings = Ini->Read();
     if (!GridTakesInput(settings)) {
