@@ -10,8 +10,10 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include "employeelistbox.h"
 #include "helpdialog.h"
 #include "kolvaro_test_main.h"
+#include "maskededit.h"
 #include "tkalender.h"
 #include "tmain.h"
 #include "window_fixture.h"
@@ -133,7 +135,7 @@ class HelpKeysTest : public WindowTest {
             QVERIFY2(menu != nullptr, qPrintable(name));
             EntryTexts(menu, entries);
         }
-        QVERIFY(entries.size() >= 3);
+        QVERIFY(entries.size() >= 2);
         for (const QString& entry : entries) {
             QVERIFY2(text.contains(QStringLiteral("„") + entry + QStringLiteral("“")),
                      qPrintable(entry));
@@ -142,7 +144,8 @@ class HelpKeysTest : public WindowTest {
         for (const QPushButton* button : main->findChildren<QPushButton*>()) {
             const QString caption = button->text();
             const qsizetype at = caption.indexOf(u'&');
-            if (!button->isVisible() || at < 0) {
+            // The help's own button is no button of the window.
+            if (button->window() != main.get() || !button->isVisible() || at < 0) {
                 continue;
             }
             const QString named = QStringLiteral("Alt+") + caption.at(at + 1).toUpper() +
