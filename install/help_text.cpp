@@ -36,7 +36,7 @@ std::vector<HelpSection> SetupHelpText(const HelpPlaces& places) {
           QStringLiteral("Die Installation ist abgeschlossen: ") +
               Quoted(QStringLiteral("Fertig")) +
               QStringLiteral(" schließt den Assistenten und legt dabei die Verknüpfungen an. "
-                             "Ging die Installation schief, legt es keine an.")}},
+                             "Ging die Installation schief, legt er keine an.")}},
         {QStringLiteral("Wohin was kommt"),
          {QStringLiteral("Das Programm: velmora.dat aus dem Ordner, in dem der Assistent "
                          "gestartet wurde (") +

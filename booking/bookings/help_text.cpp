@@ -1,6 +1,7 @@
 #include "bookings/help_text.h"
 
 #include "bookings/export_file.h"
+#include "data/failure.h"
 #include "data/folder_lock.h"
 
 namespace kolvaro {
@@ -13,21 +14,25 @@ std::string Quoted(std::string_view caption) {
 
 HelpSection Modes(bool journal) {
     const std::string journalMode =
-        "Journalbetrieb: Sie wählen links einen Mitarbeiter und unten einen Monat, tragen in der "
+        "Journalbetrieb%s: Sie wählen links einen Mitarbeiter und unten einen Monat, tragen in der "
         "Tabelle rechts die Zeiten Kommt, Pause Beginn, Pause Ende und Geht ein und drucken "
         "das Monatsjournal. Jede Änderung wird sofort in der Monatsdatei des Mitarbeiters "
         "gespeichert.";
     const std::string generationMode =
-        "Erzeugungsbetrieb: Sie wählen einen Mitarbeiter und einen Zeitraum von höchstens 31 "
+        "Erzeugungsbetrieb%s: Sie wählen einen Mitarbeiter und einen Zeitraum von höchstens 31 "
         "Tagen; " +
         Quoted("Buchungen erzeugen") +
         " zieht Buchungen aus seinen Arbeitstagen und Zeitfenstern, " + Quoted("Export") +
         " übergibt sie dem Zeiterfassungssystem.";
     HelpSection section{"Betriebsarten", {}};
+    // The mode in use comes first, marked.
+    const auto mark = [](std::string_view text, bool inUse) {
+        return FormatMessage(text, inUse ? " (eingestellt)" : "");
+    };
     if (journal) {
-        section.items = {journalMode + " (eingestellt)", generationMode};
+        section.items = {mark(journalMode, true), mark(generationMode, false)};
     } else {
-        section.items = {generationMode + " (eingestellt)", journalMode};
+        section.items = {mark(generationMode, true), mark(journalMode, false)};
     }
     section.items.push_back(
         "Die Betriebsart steht in der Datei velmora.ini: AutoBuchung=1 unter [Global] wählt den "

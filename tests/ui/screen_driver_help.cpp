@@ -1,11 +1,15 @@
 // Shows the main window with its help window (F1) open, for a screenshot:
-//   help_screen_driver journal|generation
+//   help_screen_driver journal|generation [end]
+// With "end" the help is scrolled to its last lines.
 // It works in a scratch folder under /tmp and changes nothing else.
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
+#include "helpdialog.h"
 #include "kolvaroapplication.h"
 #include "tmain.h"
 #include "window_fixture.h"
@@ -25,5 +29,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QTest::keyClick(started.get(), Qt::Key_F1);
+    if (argc > 2 && QByteArray(argv[2]) == "end") {
+        QScrollBar* bar = started->findChild<HelpDialog*>()->txtHilfe->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
     return app.exec();
 }
