@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app_icon.h"
+#include "application_keys.h"
 #include "german_texts.h"
 #include "tfehler.h"
 #include "tmain.h"
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Setup - Kolvaro"));
     QApplication::setWindowIcon(kolvaro::setup::KolvaroIcon());
     kolvaro::setup::LoadGermanQtTexts(app);
+    // F1 and Enter on a focused button, in every window of the wizard.
+    kolvaro::setup::InstallApplicationKeys(app);
 
     kolvaro::setup::TMain Main;
     kolvaro::setup::TFehler Fehler;

@@ -202,7 +202,9 @@ std::string EncodeMonthLines(const std::vector<std::string>& lines) {
                     culprit = field;
                 }
             });
-            Fail(kUnencodableMessage, culprit.value_or(line));
+            const std::string_view text = culprit.value_or(line);
+            throw Failure(FormatMessage(kUnencodableMessage, text) +
+                          NamedCharactersOutsideCp1252(text));
         }
         bytes += *encoded;
         bytes += "\r\n";

@@ -46,7 +46,7 @@ std::vector<std::string> ComposeMonthLines(const std::optional<std::string>& lis
                                            std::string_view totalCaption);
 
 // The lines as Windows-1252 bytes, CR LF after every line, the last one too.
-// Throws Failure naming the text when a character has no Windows-1252 form.
+// Throws Failure naming the text and its characters that have no Windows-1252 form.
 std::string EncodeMonthLines(const std::vector<std::string>& lines);
 
 // Encodes and writes the lines to `path`, replacing a former file as a whole.

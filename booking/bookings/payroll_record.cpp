@@ -43,7 +43,8 @@ std::string EncodePayrollLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         const auto encoded = Utf8ToCp1252(line);
         if (!encoded) {
-            Fail(kPayrollUnencodableMessage, line);
+            throw Failure(FormatMessage(kPayrollUnencodableMessage, line) +
+                          NamedCharactersOutsideCp1252(line));
         }
         bytes += *encoded;
         bytes += "\r\n";

@@ -87,7 +87,7 @@ std::string DecimalHours(long long minutes);
 std::string SignedDuration(long long minutes);
 
 // The lines as Windows-1252 bytes, CR LF after every line. Throws Failure
-// naming the text when a character has no Windows-1252 form.
+// naming the text and its characters that have no Windows-1252 form.
 std::string EncodePayrollLines(const std::vector<std::string>& lines);
 
 inline constexpr std::string_view kPayrollUnencodableMessage =

@@ -1,6 +1,8 @@
 #include "cp1252.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace kolvaro {
 
@@ -59,6 +61,30 @@ std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& pos) {
         return std::nullopt;
     }
     return c;
+}
+
+// Characters that show nothing in quotes, or attach to the quote before them.
+bool ShowsNothingAlone(char32_t c) {
+    const std::pair<char32_t, char32_t> ranges[] = {
+        {0x0080, 0x009F}, {0x0300, 0x036F}, {0x1AB0, 0x1AFF},   {0x1DC0, 0x1DFF}, {0x2000, 0x200F},
+        {0x2028, 0x202F}, {0x205F, 0x206F}, {0x20D0, 0x20FF},   {0x3000, 0x3000}, {0xFE00, 0xFE0F},
+        {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0000, 0xE0FFF},
+    };
+    for (const auto& [first, last] : ranges) {
+        if (c >= first && c <= last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CodeOf(char32_t c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (char32_t rest = c; rest != 0 || digits.size() < 4; rest >>= 4) {
+        digits.insert(digits.begin(), kHex[rest & 0xF]);
+    }
+    return "U+" + digits;
 }
 
 }  // namespace
@@ -132,6 +158,37 @@ bool IsUtf8(std::string_view text) {
         }
     }
     return true;
+}
+
+std::vector<std::string> CharactersOutsideCp1252(std::string_view text) {
+    std::vector<std::string> found;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t begin = pos;
+        const auto c = NextCharacter(text, pos);
+        if (!c || ByteOf(*c)) {
+            continue;
+        }
+        std::string character(text.substr(begin, pos - begin));
+        if (std::find(found.begin(), found.end(), character) == found.end()) {
+            found.push_back(std::move(character));
+        }
+    }
+    return found;
+}
+
+std::string NamedCharactersOutsideCp1252(std::string_view text) {
+    const std::vector<std::string> characters = CharactersOutsideCp1252(text);
+    std::string named;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (i > 0) {
+            named += i + 1 == characters.size() ? " und " : ", ";
+        }
+        std::size_t pos = 0;
+        const char32_t c = *NextCharacter(characters[i], pos);
+        named += ShowsNothingAlone(c) ? CodeOf(c) : "\"" + characters[i] + "\"";
+    }
+    return named.empty() ? named : ": " + named;
 }
 
 std::string_view FirstCharacters(std::string_view utf8, std::size_t count) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kolvaro {
 
@@ -22,6 +23,17 @@ std::optional<std::string> Utf8ToCp1252(std::string_view text);
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing beyond U+10FFFF).
 bool IsUtf8(std::string_view text);
+
+// The characters of UTF-8 text that Windows-1252 cannot hold, each once, in
+// the order they first appear ("ş", "ı" in "Kuşkıran"). Bytes that are not
+// UTF-8 name no character and are left out.
+std::vector<std::string> CharactersOutsideCp1252(std::string_view text);
+
+// Those characters as a refusal names them, ": "ş" und "ı"", so that the user
+// can tell "ş" from "s"; one that shows nothing on its own (a joiner, a
+// combining accent, an odd space) by its code, "U+200B". Empty when there are
+// none.
+std::string NamedCharactersOutsideCp1252(std::string_view text);
 
 // The first `count` characters of UTF-8 text (all of it when it has fewer):
 // a byte that continues a character stays with it.

@@ -445,8 +445,12 @@ std::string ProfileDocument::EncodeName(std::string_view name, const char* forbi
 }
 
 std::string ProfileDocument::RefusalMessage(std::string_view text) const {
+    // "ş" and "ı" look like "s" and "i": the message names what cannot be
+    // stored. A file in UTF-8 holds every character; what it refuses is no
+    // character at all.
     return "Der Text '" + std::string(text) + "' enthält Zeichen, die in der Datei '" + fileName_ +
-           "' nicht gespeichert werden können.";
+           "' nicht gespeichert werden können" +
+           (Utf8() ? std::string() : NamedCharactersOutsideCp1252(text)) + ".";
 }
 
 void ProfileDocument::WriteString(std::string_view section, std::string_view key,

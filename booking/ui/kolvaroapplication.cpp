@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app_icon.h"
+#include "applicationkeys.h"
 #include "data/folder_lock.h"
 #include "dialogs.h"
 
@@ -19,6 +20,8 @@ KolvaroApplication::KolvaroApplication(int& argc, char** argv) : QApplication(ar
     // painted; what the user does meanwhile waits until the write is over.
     kolvaro::FolderLock::SetWhileWaiting(
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    // F1 and Enter on a focused button, in every window of the program.
+    installEventFilter(new ApplicationKeys(this));
 }
 
 KolvaroApplication::~KolvaroApplication() {

@@ -14,6 +14,7 @@
 #include "bookings/absence.h"
 #include "bookings/change_log.h"
 #include "bookings/grid_rules.h"
+#include "bookings/help_text.h"
 #include "bookings/journal_month.h"
 #include "bookings/month_change.h"
 #include "bookings/month_file.h"
@@ -65,6 +66,12 @@ std::vector<kolvaro::BookingDay> BookingRows(const QTableWidget* grid, int first
         result.push_back(std::move(day));
     }
     return result;
+}
+
+// What a key typed into a closed month answers.
+QString ClosedMonthText(const TMain& main) {
+    const QString month = main.cbxMonat->currentText() + u' ' + main.edJahr->text();
+    return FromStd(kolvaro::ClosedMonthKeyMessage(month.toStdString()));
 }
 
 // No cell shows more than a few characters; a text beyond any sensible
@@ -302,6 +309,9 @@ void TMain::GridDblClick() {
 }
 
 void TMain::GridKeyPress(QChar key) {
+    if (MonthClosed() && key.isLetterOrNumber()) {
+        return CurrentDialogs().ShowMessage(this, ClosedMonthText(*this));
+    }
     if (key.unicode() > 127) {
         return;
     }
@@ -328,7 +338,13 @@ void TMain::GridKeyUp(int key) {
     }
     const int column = Grid->currentColumn();
     const int row = Grid->currentRow();
-    if (!kolvaro::IsEditableColumn(column) || row < 1 || MonthClosed() || !GridTakesInput()) {
+    if (!kolvaro::IsEditableColumn(column) || row < 1) {
+        return;
+    }
+    if (MonthClosed()) {
+        return CurrentDialogs().ShowMessage(this, ClosedMonthText(*this));
+    }
+    if (!GridTakesInput()) {
         return;
     }
     const kolvaro::SettingsSnapshot settings = ReadSettings();

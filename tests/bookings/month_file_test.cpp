@@ -189,16 +189,17 @@ TEST(MonthFileTest, ComposingNeedsASelectedEmployee) {
                  Failure);
 }
 
-TEST(MonthFileTest, NameWindows1252CannotHoldIsRefused) {
+TEST(MonthFileTest, NameWindows1252CannotHoldIsRefusedNamingItsCharacters) {
     const Grids grids = MakeGrids("01.02.2008", "01.02.2008");
     const auto lines =
-        ComposeMonthLines("0007        Łukasz", grids.dates, grids.bookings, "0:00 ");
+        ComposeMonthLines("0007        Kuşkıran Şahin", grids.dates, grids.bookings, "0:00 ");
     try {
         EncodeMonthLines(lines);
         FAIL() << "no failure";
     } catch (const Failure& failure) {
-        EXPECT_NE(std::string(failure.what()).find("'0007        Łukasz'"), std::string::npos)
-            << failure.what();
+        EXPECT_STREQ(failure.what(),
+                     "Der Text '0007        Kuşkıran Şahin' enthält Zeichen, die in der "
+                     "Monatsdatei nicht gespeichert werden können: \"ş\", \"ı\" und \"Ş\"");
     }
 }
 

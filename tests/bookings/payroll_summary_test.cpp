@@ -128,7 +128,13 @@ TEST(PayrollSummaryTest, SampleMonth) {
 
 TEST(PayrollSummaryTest, NameWithoutWindows1252FormIsRefused) {
     PayrollRecord record{"0007", "Łukasz", {}};
-    EXPECT_THROW(EncodePayrollLines(ComposePayrollSummary({record})), Failure);
+    try {
+        EncodePayrollLines(ComposePayrollSummary({record}));
+        FAIL() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_TRUE(std::string(failure.what()).ends_with("nicht gespeichert werden können: \"Ł\""))
+            << failure.what();
+    }
 }
 
 }  // namespace

@@ -79,5 +79,30 @@ TEST(Cp1252, RefusesWhatItCannotHold) {
     }
 }
 
+TEST(Cp1252, NamesTheCharactersItCannotHoldEachOnceInOrder) {
+    const struct {
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {"Müller-Lüdenscheidt, Œuvre €", ""},
+        {"Kuşkıran", ": \"ş\" und \"ı\""},
+        {"ışık", ": \"ı\" und \"ş\""},
+        {"Łódź", ": \"Ł\" und \"ź\""},
+        {"Ğ ş ı ş Ğ", ": \"Ğ\", \"ş\" und \"ı\""},
+        {"😀 日", ": \"😀\" und \"日\""},
+        // What shows nothing between quotes is named by its code.
+        {"Ana\u200BMaria", ": U+200B"},
+        {"Rene\u0301", ": U+0301"},
+        {"\u0080", ": U+0080"},
+        {"a\U000E0001", ": U+E0001"},
+        // Bytes that are no UTF-8 name no character.
+        {"\xff ş \xc3", ": \"ş\""},
+        {"\xff", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NamedCharactersOutsideCp1252(c.text), c.named) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace kolvaro

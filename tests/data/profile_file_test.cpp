@@ -130,11 +130,12 @@ TEST(ProfileDocument, RefusesTextThatTheFileCannotHoldAndChangesNothing) {
         const char* key;
         std::string value;
         const char* refused;
+        const char* named = "";  // the characters the message names
     } cases[] = {
-        {"0001", "Name", "Łukasz", "Łukasz"},
+        {"0001", "Name", "Łukasz", "Łukasz", ": \"Ł\""},
         {"0001", "Name", std::string("a\0b", 3), nullptr},
         {"0001", "Name", "\xff", nullptr},
-        {"Łódź", "Name", "x", "Łódź"},
+        {"Łódź", "Name", "x", "Łódź", ": \"Ł\" und \"ź\""},
         {"a]b", "Name", "x", "a]b"},
         {"0001", "a=b", "x", "a=b"},
         {"0001", "", "x", ""},
@@ -148,7 +149,8 @@ TEST(ProfileDocument, RefusesTextThatTheFileCannotHoldAndChangesNothing) {
                 EXPECT_EQ(std::string(failure.what()),
                           std::string("Der Text '") + c.refused +
                               "' enthält Zeichen, die in der Datei 'velmora.ini' nicht "
-                              "gespeichert werden können.");
+                              "gespeichert werden können" +
+                              c.named + ".");
             }
         }
         EXPECT_EQ(doc.Bytes(), before);

@@ -378,7 +378,7 @@ TEST_F(SettingsFile, ANameThatTheFileCannotHoldIsRefusedAndNothingIsWritten) {
     } catch (const Failure& failure) {
         EXPECT_STREQ(failure.what(),
                      "Der Text 'Łukasz' enthält Zeichen, die in der Datei 'velmora.ini' nicht "
-                     "gespeichert werden können.");
+                     "gespeichert werden können: \"Ł\".");
     }
     EXPECT_EQ(FileBytes(Path()), before);
     EXPECT_EQ(folder.EntryCount(), 1u);

@@ -1,13 +1,15 @@
 // Shows the setup wizard on one page for a screenshot:
-//   setup_screen_driver welcome|folder|installing|finish|failure|error
+//   setup_screen_driver welcome|folder|installing|finish|failure|error|help
 // It works in a scratch folder under /tmp and changes nothing else.
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "app_icon.h"
+#include "application_keys.h"
 #include "german_texts.h"
 #include "tfehler.h"
 #include "tmain.h"
@@ -21,6 +23,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Setup - Kolvaro"));
     QApplication::setWindowIcon(kolvaro::setup::KolvaroIcon());
     kolvaro::setup::LoadGermanQtTexts(app);
+    kolvaro::setup::InstallApplicationKeys(app);
     const QString page = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("welcome");
 
     QTemporaryDir scratch;
@@ -37,6 +40,10 @@ int main(int argc, char* argv[]) {
     }
     TMain& Main = *started;
     if (page == QStringLiteral("welcome")) {
+        return app.exec();
+    }
+    if (page == QStringLiteral("help")) {
+        QTest::keyClick(&Main, Qt::Key_F1);
         return app.exec();
     }
     Main.btnWeiterClick();

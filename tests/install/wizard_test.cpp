@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
 #include <memory>
@@ -22,7 +24,9 @@
 
 #include <sys/mount.h>
 
+#include "application_keys.h"
 #include "desktop_entry.h"
+#include "help_dialog.h"
 #include "tfehler.h"
 #include "tmain.h"
 
@@ -542,6 +546,56 @@ class SetupWizardTest : public QObject {
             QCOMPARE(shown.width, shown.label.width() + 20);
         }
     }
+
+    // F1 opens the help over the wizard, naming where things go; Escape closes it.
+    void f1OpensTheHelpAndEscapeClosesIt() {
+        Wizard w;
+        w.Main.show();
+        QApplication::setActiveWindow(&w.Main);
+        QVERIFY(QTest::qWaitForWindowActive(&w.Main));
+        w.Find<QPushButton>("btnWeiter")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.Find<QPushButton>("btnWeiter"), Qt::Key_F1);
+        const QList<HelpDialog*> helps = w.Main.findChildren<HelpDialog*>();
+        QCOMPARE(helps.size(), 1);
+        QPointer<HelpDialog> help = helps.front();
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->windowTitle(), "Hilfe");
+        QVERIFY(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const QString text = help->txtHilfe->toPlainText();
+        for (const QString& named :
+             {Home("Kolvaro"), Source(), Menu(), Desktop(), Home(".local/share/icons"),
+              QStringLiteral("velmora.exe"), QStringLiteral("Kolvaro.desktop"),
+              QStringLiteral("Alt+W „Weiter“"), QStringLiteral("Alt+Z „Zurück“"),
+              QStringLiteral("Alt+A „Abbrechen“"), QStringLiteral("Alt+F „Fertig“")}) {
+            QVERIFY2(text.contains(named), qPrintable(named));
+        }
+        // F1 did not press the button it was typed on.
+        QCOMPARE(w.Text("lbTitel"), "Willkommen bei der Installation von Kolvaro");
+
+        QTest::keyClick(help->txtHilfe, Qt::Key_Escape);
+        QTRY_VERIFY(help == nullptr);
+        QVERIFY(w.Main.isVisible());
+    }
+
+    // Enter presses the button that has the focus, the keypad's Enter too.
+    void enterPressesTheFocusedButton() {
+        Wizard w;
+        w.Main.show();
+        auto* weiter = w.Find<QPushButton>("btnWeiter");
+        weiter->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(weiter, Qt::Key_Return);
+        QCOMPARE(w.Text("lbTitel"), "Installationsverzeichnis wählen");
+        auto* zurueck = w.Find<QPushButton>("btnZurueck");
+        zurueck->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(zurueck, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(w.Text("lbTitel"), "Willkommen bei der Installation von Kolvaro");
+        // In the folder field Enter presses nothing.
+        QTest::keyClick(weiter, Qt::Key_Return);
+        w.Pfad()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w.Pfad(), Qt::Key_Return);
+        QCOMPARE(w.Text("lbTitel"), "Installationsverzeichnis wählen");
+        QVERIFY(!w.Timer()->isActive());
+    }
 };
 
 // Even the start-up of the application gets a home of its own, so that
@@ -556,6 +610,8 @@ int main(int argc, char* argv[]) {
     QFile::setPermissions(startHome.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QApplication app(argc, argv);
+    // The keys every window of the wizard shares, as the program has them.
+    InstallApplicationKeys(app);
     SetupWizardTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -261,15 +261,25 @@ class ChangesTest : public WindowTest {
         QCOMPARE(main->lbAbgeschlossen->text(), QStringLiteral("abgeschlossen"));
         QCOMPARE(LogLines().last(), Prefix() + ";-;Monat;offen;abgeschlossen");
 
-        // No editor, no Delete, no undo; the file stays as it was.
+        // No editor, no Delete, no undo; the file stays as it was. A key
+        // typed says once that the month is closed, and how to reopen it.
+        const QString closedMessage =
+            QStringLiteral(
+                "Der Monat Februar 2008 ist abgeschlossen; seine Buchungen können "
+                "nicht geändert werden.\n\nZum Ändern öffnen Sie ihn wieder: rechte "
+                "Maustaste auf Monat und Jahr, dann „") +
+            main->monatwiederoeffnen1->text() + QStringLiteral("“.");
+        const qsizetype messagesBefore = dialogs->messages.size();
         GoTo(4, 0);
         Type(QStringLiteral("0"));
         QVERIFY(main->meGridEdit->isHidden());
+        QCOMPARE(dialogs->messages.mid(messagesBefore), QStringList{closedMessage});
         QTest::mouseDClick(main->Grid->viewport(), Qt::LeftButton, {},
                            main->Grid->visualRect(main->Grid->model()->index(4, 1)).center());
         QVERIFY(main->meGridEdit->isHidden());
         GoTo(4, 0);
         QTest::keyClick(main->Grid, Qt::Key_Delete);
+        QCOMPARE(dialogs->messages.mid(messagesBefore), QStringList(2, closedMessage));
         QTest::keyClick(main->Grid, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Line(4), QStringLiteral("07:30||||00:00|0:00"));
         QCOMPARE(window_test::Read(MonthFile()), stored);

@@ -710,13 +710,18 @@ class MainWindowTest : public WindowTest {
         Start(before);
         main->edName->setFocus(Qt::MouseFocusReason);
         main->edName->selectAll();
-        QTest::sendKeyEvent(QTest::Click, main->edName, Qt::Key_unknown, QStringLiteral("Ł"),
-                            Qt::NoModifier);
-        QTest::keyClicks(main->edName, QStringLiteral("ukasz"));
+        for (const QChar c : QStringLiteral("Kuşkıran")) {
+            QTest::sendKeyEvent(QTest::Click, main->edName, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        }
         Click(main->btnSpeichern);
-        QCOMPARE(dialogs->errors.size(), 1);
+        // "ş" and "ı" look like "s" and "i": the message names them.
+        QCOMPARE(dialogs->errors,
+                 QStringList{QStringLiteral("Der Text 'Kuşkıran' enthält Zeichen, die in der "
+                                            "Datei 'velmora.ini' nicht gespeichert werden "
+                                            "können: \"ş\" und \"ı\".")});
         QCOMPARE(IniBytes(), before);
-        QCOMPARE(main->edName->text(), QStringLiteral("Łukasz"));
+        QCOMPARE(main->edName->text(), QStringLiteral("Kuşkıran"));
         QCOMPARE(ButtonState(), QStringLiteral("0101"));
         // The window is still usable: a name the file can hold is saved.
         main->edName->setFocus(Qt::MouseFocusReason);

@@ -1,0 +1,30 @@
+#pragma once
+
+// Keys that act the same in every window of the program, watched once for
+// the whole application: F1 opens the help, and Enter presses the button
+// that has the focus, as on the desktop the program came from (Qt leaves
+// Enter to a dialog's default button; the space bar works everywhere).
+
+#include <QObject>
+#include <QPointer>
+
+#include "helpdialog.h"
+
+class ApplicationKeys : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit ApplicationKeys(QObject* parent = nullptr);
+
+    // The help window shown, null while none is.
+    HelpDialog* Help() const { return help_; }
+
+    // Opens the help over the window in front, or brings it forward when it is open.
+    void ShowHelp();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPointer<HelpDialog> help_;
+};
