@@ -260,7 +260,10 @@ void TMain::ShowAbsences() {
             continue;
         }
         weekday->setData(AbsenceRole, static_cast<int>(absence));
-        weekday->setToolTip(FromStd(kolvaro::AbsenceName(absence)));
+        weekday->setToolTip(absence == kolvaro::Absence::None
+                                ? QString()
+                                : FromStd(kolvaro::AbsenceName(absence)) + QStringLiteral(" (") +
+                                      weekday->text() + u')');
     }
     GridDatum->viewport()->update();
 }

@@ -246,21 +246,16 @@ void TMain::GridDatumDrawCell(QPainter& canvas, int col, int row, const QRect& r
     // The last pixel row of the section is the grid line, drawn here since the
     // date grid has no lines of its own.
     const QRect cell(rect.left(), rect.top(), rect.width(), rect.height() - 1);
-    DrawCellText(canvas, CellText(GridDatum, row, col), cell, style.alignment);
+    QString text = CellText(GridDatum, row, col);
     if (col == 0 && row > 0 && absence != kolvaro::Absence::None) {
-        // The day's absence: its short mark in small letters at the right
-        // edge of the weekday, on a pale blue ground.
-        const QString mark = FromStd(kolvaro::AbsenceMark(absence));
-        QFont small = GridDatum->font();
-        small.setPointSize(6);
-        canvas.setFont(small);
-        const int width = QFontMetrics(small).horizontalAdvance(mark) + 2;
-        const QRect markRect(cell.right() - width + 1, cell.top(), width, cell.height());
-        canvas.setClipRect(markRect);
-        canvas.fillRect(markRect, QColor(173, 216, 255));
+        // An absent day shows the absence's short mark where the weekday
+        // stands (the date beside it still tells the day), on a pale blue
+        // ground; the tooltip names both.
+        text = FromStd(kolvaro::AbsenceMark(absence));
+        canvas.setBrush(QColor(173, 216, 255));
         canvas.setPen(QColor(0, 0, 128));
-        canvas.drawText(markRect, Qt::AlignCenter, mark);
     }
+    DrawCellText(canvas, text, cell, style.alignment);
 
     QStyleOptionViewItem option;
     option.initFrom(GridDatum);
