@@ -113,14 +113,20 @@ Renames RenameEmployeeFiles(const std::string& folder, std::string_view from, st
         planned.emplace_back(PathIn(folder, name), PathIn(folder, target));
     }
     // All targets are looked at first: a file of the new number is never
-    // replaced, and then nothing is moved at all.
+    // replaced, and then nothing is moved at all. Files of another month of
+    // the new number would mix two people's months under one number, so any
+    // file of it refuses the move.
+    std::vector<std::string> inTheWay = EmployeeFileNames(folder, to);
     for (const auto& [source, target] : planned) {
         std::error_code error;
         if (std::filesystem::symlink_status(target, error).type() !=
             std::filesystem::file_type::not_found) {
-            Fail("Die Datei %s gibt es schon. Es wurde nichts umbenannt und nichts gespeichert.",
-                 target);
+            inTheWay.insert(inTheWay.begin(), target.substr(target.rfind('/') + 1));
         }
+    }
+    if (!inTheWay.empty()) {
+        Fail("Die Datei %s gibt es schon. Es wurde nichts umbenannt und nichts gespeichert.",
+             PathIn(folder, inTheWay.front()));
     }
     Renames done;
     for (const auto& [source, target] : planned) {

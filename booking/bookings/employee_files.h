@@ -29,7 +29,7 @@ std::vector<int> NumbersWithFiles(const std::string& folder);
 std::vector<std::string> EntriesInMonthFiles(const std::string& folder, std::string_view number);
 
 // Renames the files of `from` in `folder` to the number `to`. The caller holds
-// the folder lock. When a file of that name is there already, nothing is
+// the folder lock. When the new number has any file already, nothing is
 // renamed and Failure names it; when a rename fails, the files renamed before
 // are renamed back and Failure names the file. Returns the renames made
 // (old path, new path), for UndoRenames.

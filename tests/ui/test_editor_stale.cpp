@@ -263,13 +263,21 @@ class EditorStaleTest : public WindowTest {
         }
     }
 
-    // A file of the new number is never replaced: nothing moves.
+    // A file of the new number is never replaced, and two people's months
+    // are never mixed under one number: nothing moves.
+    void renumberingOntoFilesThatAreThereIsRefused_data() {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::newRow("the same month") << QStringLiteral("0007_032008.csv");
+        QTest::newRow("another month") << QStringLiteral("0007_012008.log");
+    }
+
     void renumberingOntoFilesThatAreThereIsRefused() {
+        QFETCH(QString, inTheWay);
         const QByteArray before = kGeneration + Section("0003", "Clausen");
         const QMap<QString, QByteArray> files = {
             {"0003_022008.csv", MonthFile("0003", "Clausen")},
             {"0003_032008.csv", MonthFile("0003", "Clausen")},
-            {"0007_032008.csv", MonthFile("0007", "Dorn")},
+            {inTheWay, MonthFile("0007", "Dorn")},
         };
         WriteFiles(files);
         Start(before);
@@ -277,8 +285,8 @@ class EditorStaleTest : public WindowTest {
         dialogs->choices.push_back(Answer::Yes);
         Click(main->btnSpeichern);
         QCOMPARE(dialogs->errors,
-                 QStringList(QStringLiteral("Die Datei ") + programDir +
-                             QStringLiteral("/0007_032008.csv gibt es schon. Es wurde nichts "
+                 QStringList(QStringLiteral("Die Datei ") + programDir + u'/' + inTheWay +
+                             QStringLiteral(" gibt es schon. Es wurde nichts "
                                             "umbenannt und nichts gespeichert.")));
         QCOMPARE(IniBytes(), before);
         QCOMPARE(Files(), files);
