@@ -144,7 +144,9 @@ Renames RenameEmployeeFiles(const std::string& folder, std::string_view from, st
 
 void UndoRenames(const Renames& renames) {
     for (auto it = renames.rbegin(); it != renames.rend(); ++it) {
-        std::rename(it->second.c_str(), it->first.c_str());
+        // Renaming back what was just renamed in the same folder under the
+        // lock; should even that fail, the failure that led here is reported.
+        (void)std::rename(it->second.c_str(), it->first.c_str());
     }
     if (!renames.empty()) {
         SyncFolder(FolderOf(renames.front().first));
