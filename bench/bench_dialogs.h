@@ -18,6 +18,10 @@ class NoDialogs : public Dialogs {
         shown = text;
         return false;
     }
+    Answer AskYesNoCancel(QWidget*, const QString&, const QString& text, DefaultAnswer) override {
+        shown = text;
+        return Answer::Cancel;
+    }
     std::optional<QString> GetText(QWidget*, const QString&, const QString& text,
                                    const QString&) override {
         shown = text;

@@ -405,6 +405,43 @@ std::optional<std::string> ProfileDocument::Value(std::string_view section,
     return value;
 }
 
+std::vector<std::string> ProfileDocument::KeysOf(std::string_view section) const {
+    std::vector<std::string> keys;
+    const Section* found = Find(section);
+    if (found == nullptr) {
+        return keys;
+    }
+    std::vector<std::string_view> inFile;  // as the file holds them
+    const auto add = [this, &keys, &inFile](std::string_view key) {
+        for (const std::string_view known : inFile) {
+            if (SameName(known, key)) {
+                return;
+            }
+        }
+        inFile.push_back(key);
+        keys.push_back(Utf8() && IsUtf8(key) ? std::string(key) : Cp1252ToUtf8(key));
+    };
+    if (found->edited) {
+        for (const Line& line : found->lines) {
+            if (line.keyLength != 0) {
+                add(KeyOf(line));
+            }
+        }
+        return keys;
+    }
+    const std::string_view bytes = std::string_view(buffer_).substr(0, found->end);
+    KeyLine split;
+    for (std::size_t pos = found->bodyBegin; pos < found->end;) {
+        const std::size_t end = LineEnd(bytes, pos);
+        const std::string_view line = bytes.substr(pos, end - pos);
+        if (SplitKeyLine(line, split)) {
+            add(line.substr(split.keyBegin, split.keyLength));
+        }
+        pos = NextLine(bytes, end);
+    }
+    return keys;
+}
+
 std::string ProfileDocument::ReadString(std::string_view section, std::string_view key,
                                         std::string_view fallback) const {
     auto value = Value(section, key);

@@ -41,6 +41,9 @@ class ProfileDocument {
                            std::string_view fallback) const;
     // An integer other than 0 is true, 0 is false; anything else gives the fallback.
     bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
+    // The keys of the section, as UTF-8, in the order of the file, each once
+    // (the first line of a key counts); empty when there is no such section.
+    std::vector<std::string> KeysOf(std::string_view section) const;
 
     // Throws Failure, changing nothing, when the text holds a character that
     // Windows-1252 cannot hold or the value would not read back whole (longer

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "cp1252.h"
@@ -16,6 +17,13 @@ namespace {
 
 constexpr int kHighestNumber = 9999;
 constexpr const char* kWriteMessage = "Nach %s kann nicht geschrieben werden";
+
+bool SameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 std::string FileName(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -153,10 +161,15 @@ EmployeeEntries SettingsSnapshot::LoadEmployeeList() const {
     return sorted;
 }
 
-std::optional<std::string> SettingsSnapshot::FindFreeNumber() const {
+std::optional<std::string> SettingsSnapshot::FindFreeNumber(std::span<const int> alsoTaken) const {
     std::vector<bool> taken(kHighestNumber + 1, false);
     for (const int number : EmployeesOf(Answerable()).numbers) {
         taken[static_cast<std::size_t>(number)] = true;
+    }
+    for (const int number : alsoTaken) {
+        if (number >= 1 && number <= kHighestNumber) {
+            taken[static_cast<std::size_t>(number)] = true;
+        }
     }
     for (int number = 1; number <= kHighestNumber; ++number) {
         if (!taken[static_cast<std::size_t>(number)]) {
@@ -238,18 +251,94 @@ SettingsSnapshot Settings::WriteFederalState(const std::optional<std::string>& c
 }
 
 SettingsSnapshot Settings::WriteEmployee(const EmployeeRecord& record) const {
-    std::array<ProfileDocument::KeyValue, 2 + kDayKeys.size() + kTimeKeys.size()> values;
-    std::size_t n = 0;
-    values[n++] = {"Nummer", record.number};
-    values[n++] = {"Name", record.name};
-    for (std::size_t i = 0; i < kDayKeys.size(); ++i) {
-        values[n++] = {kDayKeys[i], record.days[i] ? "1" : "0"};
-    }
-    for (std::size_t i = 0; i < kTimeKeys.size(); ++i) {
-        values[n++] = {kTimeKeys[i], record.times[i]};
+    RefuseNameForMonthFiles(record.name);
+    std::array<std::string, kEmployeeKeyCount> texts;
+    std::array<ProfileDocument::KeyValue, kEmployeeKeyCount> values;
+    for (std::size_t key = 0; key < kEmployeeKeyCount; ++key) {
+        texts[key] = EmployeeValue(record, key);
+        values[key] = {EmployeeKey(key), texts[key]};
     }
     const FolderLock turn(path_);
     return WriteKeys(BytesForChange(), record.number, values);
+}
+
+void Settings::CheckBasis(std::string_view bytes, std::string_view number,
+                          std::span<const std::size_t> keys, const EmployeeRecord& basis) const {
+    const EmployeeRecord now = SettingsSnapshot(path_, std::string(bytes)).ReadEmployee(number);
+    bool same = now.number == number;
+    for (const std::size_t key : keys) {
+        same = same && EmployeeValue(now, key) == EmployeeValue(basis, key);
+    }
+    if (!same) {
+        Fail(kEmployeeChangedMeanwhileMessage, std::string(number));
+    }
+}
+
+SettingsSnapshot Settings::WriteEmployeeKeys(const EmployeeRecord& record,
+                                             std::span<const std::size_t> keys,
+                                             const EmployeeRecord& basis) const {
+    std::vector<std::string> texts;
+    std::vector<ProfileDocument::KeyValue> values;
+    texts.reserve(keys.size());
+    for (const std::size_t key : keys) {
+        if (key == 1) {
+            RefuseNameForMonthFiles(record.name);
+        }
+        texts.push_back(EmployeeValue(record, key));
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        values.push_back({EmployeeKey(keys[i]), texts[i]});
+    }
+    const FolderLock turn(path_);
+    std::string bytes = BytesForChange();
+    CheckBasis(bytes, record.number, keys, basis);
+    if (values.empty()) {
+        return SettingsSnapshot(path_, std::move(bytes));
+    }
+    return WriteKeys(std::move(bytes), record.number, values);
+}
+
+SettingsSnapshot Settings::MoveEmployee(std::string_view from, const EmployeeRecord& record,
+                                        std::span<const std::size_t> keys,
+                                        const EmployeeRecord& basis,
+                                        const std::function<void()>& moveFiles,
+                                        const std::function<void()>& undoMove) const {
+    RefuseNameForMonthFiles(record.name);
+    const FolderLock turn(path_);
+    const std::string bytes = BytesForChange();
+    CheckBasis(bytes, from, keys, basis);
+    ProfileDocument document(bytes, FileName(path_));
+    // Every key of the old section goes along, in its order, with the
+    // number and the user's changes in place of the old values.
+    std::vector<std::pair<std::string, std::string>> moved;
+    for (const std::string& key : document.KeysOf(from)) {
+        moved.emplace_back(key, document.ReadString(from, key, ""));
+    }
+    document.EraseSection(from);
+    document.EraseSection(record.number);
+    document.WriteString(record.number, "Nummer", record.number);
+    for (const auto& [key, value] : moved) {
+        std::string text = value;
+        for (const std::size_t changed : keys) {
+            if (SameKey(key, EmployeeKey(changed))) {
+                text = EmployeeValue(record, changed);
+            }
+        }
+        if (!SameKey(key, "Nummer")) {
+            document.WriteString(record.number, key, text);
+        }
+    }
+    for (const std::size_t changed : keys) {
+        document.WriteString(record.number, EmployeeKey(changed), EmployeeValue(record, changed));
+    }
+    std::string newBytes = document.Bytes();
+    moveFiles();
+    try {
+        return Save(std::move(newBytes));
+    } catch (...) {
+        undoMove();
+        throw;
+    }
 }
 
 SettingsSnapshot Settings::DeleteEmployee(std::string_view number) const {
@@ -276,6 +365,81 @@ std::optional<std::string> TimeBoundForField(std::string_view stored) {
     } catch (const Failure&) {
     }
     return std::nullopt;
+}
+
+std::string_view EmployeeKey(std::size_t key) {
+    if (key == 0) {
+        return "Nummer";
+    }
+    if (key == 1) {
+        return "Name";
+    }
+    if (key < 2 + kDayKeys.size()) {
+        return kDayKeys[key - 2];
+    }
+    return kTimeKeys[key - 2 - kDayKeys.size()];
+}
+
+std::string EmployeeValue(const EmployeeRecord& record, std::size_t key) {
+    if (key == 0) {
+        return record.number;
+    }
+    if (key == 1) {
+        return record.name;
+    }
+    if (key < 2 + kDayKeys.size()) {
+        return record.days[key - 2] ? "1" : "0";
+    }
+    return record.times[key - 2 - kDayKeys.size()];
+}
+
+std::vector<std::size_t> ChangedKeys(const EmployeeRecord& before, const EmployeeRecord& after) {
+    std::vector<std::size_t> changed;
+    for (std::size_t key = 0; key < kEmployeeKeyCount; ++key) {
+        if (EmployeeValue(before, key) != EmployeeValue(after, key)) {
+            changed.push_back(key);
+        }
+    }
+    return changed;
+}
+
+EmployeeRecord WithKeys(EmployeeRecord base, const EmployeeRecord& from,
+                        std::span<const std::size_t> keys) {
+    for (const std::size_t key : keys) {
+        if (key == 0) {
+            base.number = from.number;
+        } else if (key == 1) {
+            base.name = from.name;
+        } else if (key < 2 + kDayKeys.size()) {
+            base.days[key - 2] = from.days[key - 2];
+        } else {
+            base.times[key - 2 - kDayKeys.size()] = from.times[key - 2 - kDayKeys.size()];
+        }
+    }
+    return base;
+}
+
+std::vector<KeyConflict> ConflictingKeys(std::span<const std::size_t> changed,
+                                         const EmployeeRecord& shown, const EmployeeRecord& edited,
+                                         const EmployeeRecord& now) {
+    std::vector<KeyConflict> conflicts;
+    for (const std::size_t key : changed) {
+        const std::string theirs = EmployeeValue(now, key);
+        const std::string mine = EmployeeValue(edited, key);
+        if (theirs != EmployeeValue(shown, key) && theirs != mine) {
+            conflicts.push_back({key, mine, theirs});
+        }
+    }
+    return conflicts;
+}
+
+void RefuseNameForMonthFiles(std::string_view name) {
+    if (Utf8ToCp1252(name)) {
+        return;
+    }
+    throw Failure("Der Name '" + std::string(name) +
+                  "' enthält Zeichen, die in den Monatsdateien nicht gespeichert werden können" +
+                  NamedCharactersOutsideCp1252(name) + ".");
 }
 
 std::string NormalizeNumber(std::string_view fieldText) {

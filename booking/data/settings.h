@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,6 +89,38 @@ struct EmployeeRecord {
     std::array<std::string, 8> times;  // kTimeKeys order, "HH:MM" as the fields hold them
 };
 
+// The seventeen keys of an employee's section in the order they are
+// written: Nummer, Name, the days, the time bounds.
+inline constexpr std::size_t kEmployeeKeyCount = 2 + kDayKeys.size() + kTimeKeys.size();
+std::string_view EmployeeKey(std::size_t key);
+// The value of key `key` as the file holds it ("1"/"0" for a day).
+std::string EmployeeValue(const EmployeeRecord& record, std::size_t key);
+// The keys whose values differ between the two records.
+std::vector<std::size_t> ChangedKeys(const EmployeeRecord& before, const EmployeeRecord& after);
+// `base` with the values of `keys` taken from `from`.
+EmployeeRecord WithKeys(EmployeeRecord base, const EmployeeRecord& from,
+                        std::span<const std::size_t> keys);
+
+// A key the user changed that another program changed too, to another value,
+// since the editor showed it.
+struct KeyConflict {
+    std::size_t key = 0;
+    std::string mine;    // the user's value
+    std::string theirs;  // the value in the file now
+    bool operator==(const KeyConflict&) const = default;
+};
+// Of the `changed` keys, those whose value in the file (`now`) is neither the
+// one shown (`shown`) nor the one the user typed (`edited`).
+std::vector<KeyConflict> ConflictingKeys(std::span<const std::size_t> changed,
+                                         const EmployeeRecord& shown, const EmployeeRecord& edited,
+                                         const EmployeeRecord& now);
+
+// Said when the employee's section changed between the question and the
+// write: the user saves again and is asked about what changed.
+inline constexpr std::string_view kEmployeeChangedMeanwhileMessage =
+    "Der Mitarbeiter %s wurde eben von einem anderen Programm geändert. Es wurde nichts "
+    "gespeichert; bitte speichern Sie noch einmal.";
+
 // The settings file as one reading found it. It never changes and never
 // reads the file again: whoever wants to see a later state reads anew.
 class SettingsSnapshot {
@@ -114,8 +147,9 @@ class SettingsSnapshot {
     // from 0001 to 9999 (the first of that name) with a value for "Nummer"
     // that is not empty.
     EmployeeEntries LoadEmployeeList() const;
-    // The lowest number from 0001 to 9999 that no employee has.
-    std::optional<std::string> FindFreeNumber() const;
+    // The lowest number from 0001 to 9999 that no employee has and that is
+    // not among `alsoTaken` (numbers whose files are still in the folder).
+    std::optional<std::string> FindFreeNumber(std::span<const int> alsoTaken = {}) const;
     EmployeeRecord ReadEmployee(std::string_view firstFour) const;
 
   private:
@@ -151,6 +185,24 @@ class Settings {
     // All seventeen keys in one write: either the whole record is saved or
     // nothing is.
     SettingsSnapshot WriteEmployee(const EmployeeRecord& record) const;
+    // Only the `keys` of the record, into its section: what the user did not
+    // change is never written back. Throws
+    // Failure(kEmployeeChangedMeanwhileMessage), writing nothing, when the
+    // section no longer holds the employee or one of the keys no longer holds
+    // its value in `basis` (what the user was asked about).
+    SettingsSnapshot WriteEmployeeKeys(const EmployeeRecord& record,
+                                       std::span<const std::size_t> keys,
+                                       const EmployeeRecord& basis) const;
+    // Gives the employee in section `from` the number of `record`: the new
+    // section holds every key of the old one (those this program does not
+    // know too) with the record's values for `keys`, and the old section is
+    // removed; a section of the new number is replaced. Checks `basis` as
+    // WriteEmployeeKeys does. `moveFiles` runs under the folder lock before the
+    // file is written, `undoMove` when the file then cannot be written.
+    SettingsSnapshot MoveEmployee(std::string_view from, const EmployeeRecord& record,
+                                  std::span<const std::size_t> keys, const EmployeeRecord& basis,
+                                  const std::function<void()>& moveFiles,
+                                  const std::function<void()>& undoMove) const;
     SettingsSnapshot DeleteEmployee(std::string_view number) const;
 
   private:
@@ -159,9 +211,18 @@ class Settings {
     SettingsSnapshot WriteKeys(std::string bytes, std::string_view section,
                                std::span<const ProfileDocument::KeyValue> values) const;
     SettingsSnapshot Save(std::string bytes) const;
+    // Throws kEmployeeChangedMeanwhileMessage unless section `number` of
+    // `bytes` holds the employee with `basis`'s values for `keys`.
+    void CheckBasis(std::string_view bytes, std::string_view number,
+                    std::span<const std::size_t> keys, const EmployeeRecord& basis) const;
 
     std::string path_;
 };
+
+// A name that the month files (Windows-1252) cannot hold is refused before it
+// is saved, also in a settings file that could hold it: every booking of the
+// employee would be refused later. Throws Failure naming the characters.
+void RefuseNameForMonthFiles(std::string_view name);
 
 std::string NormalizeNumber(std::string_view fieldText);  // blanks become "0"
 

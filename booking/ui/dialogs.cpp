@@ -34,6 +34,24 @@ bool QtDialogs::AskYesNo(QWidget* parent, const QString& caption, const QString&
     return box.exec() == QMessageBox::Yes;
 }
 
+Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text,
+                                 DefaultAnswer preset) {
+    QMessageBox box(QMessageBox::Warning, caption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(preset == DefaultAnswer::Yes  ? QMessageBox::Yes
+                         : preset == DefaultAnswer::No ? QMessageBox::No
+                                                       : QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
 std::optional<QString> QtDialogs::GetText(QWidget* parent, const QString& caption,
                                           const QString& prompt, const QString& value) {
     bool ok = false;

@@ -11,7 +11,9 @@
 class QWidget;
 
 // The button of a question that Enter presses.
-enum class DefaultAnswer { Yes, No };
+enum class DefaultAnswer { Yes, No, Cancel };
+// The button that answered a question with Yes, No and Cancel.
+enum class Answer { Yes, No, Cancel };
 
 class Dialogs {
   public:
@@ -24,6 +26,9 @@ class Dialogs {
     // A question with the exclamation icon and the buttons Yes and No; true for Yes.
     virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text,
                           DefaultAnswer preset) = 0;
+    // The same with the buttons Yes, No and Cancel; Escape is Cancel.
+    virtual Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text,
+                                  DefaultAnswer preset) = 0;
     // A one-line input; empty when the user cancels.
     virtual std::optional<QString> GetText(QWidget* parent, const QString& caption,
                                            const QString& prompt, const QString& value) = 0;
@@ -44,6 +49,8 @@ class QtDialogs : public Dialogs {
     void ShowError(QWidget* parent, const QString& text) override;
     bool AskYesNo(QWidget* parent, const QString& caption, const QString& text,
                   DefaultAnswer preset) override;
+    Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text,
+                          DefaultAnswer preset) override;
     std::optional<QString> GetText(QWidget* parent, const QString& caption, const QString& prompt,
                                    const QString& value) override;
     std::optional<QString> GetSaveFileName(QWidget* parent, const QString& caption,

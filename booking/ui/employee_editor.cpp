@@ -17,11 +17,13 @@ void EmployeeEditor::Clear() {
     for (MaskedEdit* field : fields_.times) {
         field->setText(QStringLiteral("00:00"));
     }
+    filled_ = Record();
 }
 
 void EmployeeEditor::New(const std::string& number) {
     Clear();
     fields_.number->setText(QString::fromStdString(number));
+    filled_ = Record();
 }
 
 void EmployeeEditor::Show(const kolvaro::EmployeeRecord& record) {
@@ -42,6 +44,11 @@ void EmployeeEditor::Show(const kolvaro::EmployeeRecord& record) {
     }
     shownNumber_ = record.number;
     shown_ = record;
+    filled_ = Record();
+}
+
+bool EmployeeEditor::Changed() const {
+    return !kolvaro::ChangedKeys(filled_, Record()).empty();
 }
 
 kolvaro::EmployeeRecord EmployeeEditor::Record() const {

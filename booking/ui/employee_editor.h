@@ -44,6 +44,12 @@ class EmployeeEditor {
     // The record as stored when shown; none for a new employee or nobody.
     const std::optional<kolvaro::EmployeeRecord>& Shown() const { return shown_; }
 
+    // The record as the fields held it when filled (a bound shown as HH:MM
+    // reads so here), to tell what the user changed since.
+    const kolvaro::EmployeeRecord& Filled() const { return filled_; }
+    // True when the fields hold something else than they were filled with.
+    bool Changed() const;
+
     // A time field that holds an incomplete time the user typed, if any.
     MaskedEdit* RefusedField() const;
     // The fields a typed change shows in: number, name, the eight times.
@@ -54,6 +60,7 @@ class EmployeeEditor {
     Fields fields_;
     std::string shownNumber_;
     std::optional<kolvaro::EmployeeRecord> shown_;
+    kolvaro::EmployeeRecord filled_;
     // The stored time bounds that the time fields cannot show (written by
     // hand, say "7.30"): a field shows "  :  " for them and, unless the user
     // types a time there, saving writes them back as they were.

@@ -237,6 +237,17 @@ class TMain : public QWidget {
     void ArrangeForMode(bool generation);
     void ShowControlsForMode(bool generation);
     void SetEditorState(bool editing);
+    // Saves the fields as "Speichern" does; false when the user answered a
+    // question so that nothing was saved. Throws what writing throws.
+    bool SaveEditor();
+    // The questions about keys another program changed too since the editor
+    // showed them: the keys to write, without those the user leaves as the
+    // other program set them.
+    std::vector<std::size_t> KeysAfterQuestions(const kolvaro::EmployeeRecord& edited,
+                                                const kolvaro::EmployeeRecord& now);
+    // False when the user chose not to save onto a number whose month files
+    // name another person.
+    bool MayTakeNumberOfFiles(const std::string& number, const std::string& name);
     // Before the employee shown is left (another employee, a new one, the
     // window closing): false when the user chose to stay with it.
     bool EditorMayBeLeft();
@@ -297,6 +308,7 @@ class TMain : public QWidget {
 
     bool shown_ = false;
     int rowBeforePress_ = -1;  // the selected entry when the mouse went down on the list
+    int rowShown_ = -1;        // the entry the editor was last filled from
 
     // The employee shown in the editor, and the journal month shown in the
     // grid, each with its state and its flow.

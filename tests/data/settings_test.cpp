@@ -377,7 +377,7 @@ TEST_F(SettingsFile, ANameThatTheFileCannotHoldIsRefusedAndNothingIsWritten) {
         FAIL() << "saved a name that Windows-1252 cannot hold";
     } catch (const Failure& failure) {
         EXPECT_STREQ(failure.what(),
-                     "Der Text 'Łukasz' enthält Zeichen, die in der Datei 'velmora.ini' nicht "
+                     "Der Name 'Łukasz' enthält Zeichen, die in den Monatsdateien nicht "
                      "gespeichert werden können: \"Ł\".");
     }
     EXPECT_EQ(FileBytes(Path()), before);
@@ -520,6 +520,121 @@ TEST(ListEntry, NumberOfEntryReadsBackTheNumber) {
         EXPECT_EQ(NumberOfEntry(c.entry), c.number) << c.entry;
     }
     EXPECT_EQ(NumberOfEntry("12"), "12");  // a shorter text is all number
+}
+
+// What the editor writes when it saves: only the keys the user changed, and
+// only while the file still holds what the user was asked about.
+constexpr std::size_t kNameKey = 1;
+constexpr std::size_t kFrKey = 6;
+
+TEST_F(SettingsFile, WriteEmployeeKeysWritesNoOtherKey) {
+    const std::string stored =
+        "[0003]\r\nNummer=0003\r\nName=Clausen\r\nFr=0\r\nBeginnVon=7:30\r\n";
+    const Settings settings = Open(stored);
+    const EmployeeRecord now = settings.Read().ReadEmployee("0003");
+    EmployeeRecord edited =
+        Record("0003", "Dorn");  // Fr=1 and other times, not changed by the user
+    const std::size_t keys[] = {kNameKey};
+    settings.WriteEmployeeKeys(edited, keys, now);
+    EXPECT_EQ(FileBytes(Path()),
+              "[0003]\r\nNummer=0003\r\nName=Dorn\r\nFr=0\r\nBeginnVon=7:30\r\n");
+}
+
+TEST_F(SettingsFile, WriteEmployeeKeysRefusesWhatChangedSinceTheQuestion) {
+    const struct {
+        const char* name;
+        std::string meanwhile;  // the file when the write comes
+    } cases[] = {
+        {"the key changed again", "[0003]\r\nNummer=0003\r\nName=Berg\r\nFr=1\r\n"},
+        {"the employee deleted", "[0004]\r\nNummer=0004\r\nName=Clausen\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Settings settings = Open("[0003]\r\nNummer=0003\r\nName=Clausen\r\nFr=1\r\n");
+        const EmployeeRecord now = settings.Read().ReadEmployee("0003");
+        PutFile(Path(), c.meanwhile);
+        const std::size_t keys[] = {kNameKey};
+        try {
+            settings.WriteEmployeeKeys(Record("0003", "Dorn"), keys, now);
+            ADD_FAILURE() << "written";
+        } catch (const Failure& failure) {
+            EXPECT_STREQ(failure.what(),
+                         "Der Mitarbeiter 0003 wurde eben von einem anderen Programm geändert. Es "
+                         "wurde nichts gespeichert; bitte speichern Sie noch einmal.");
+        }
+        EXPECT_EQ(FileBytes(Path()), c.meanwhile);
+    }
+}
+
+TEST(EmployeeKeys, ConflictsAreKeysBothChangedToDifferentValues) {
+    EmployeeRecord shown;
+    shown.number = "0003";
+    shown.name = "Clausen";
+    shown.days[4] = true;
+    EmployeeRecord edited = shown;
+    edited.name = "Dorn";
+    edited.days[4] = false;
+    const std::vector<std::size_t> changed = ChangedKeys(shown, edited);
+    ASSERT_EQ(changed, (std::vector<std::size_t>{kNameKey, kFrKey}));
+    const struct {
+        const char* name;
+        std::string fileName;
+        bool fileFr;
+        std::vector<KeyConflict> conflicts;
+    } cases[] = {
+        {"nobody else", "Clausen", true, {}},
+        {"the same change", "Dorn", false, {}},
+        {"another name", "Berg", true, {{kNameKey, "Dorn", "Berg"}}},
+        {"both", "Berg", false, {{kNameKey, "Dorn", "Berg"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmployeeRecord now = shown;
+        now.name = c.fileName;
+        now.days[4] = c.fileFr;
+        EXPECT_EQ(ConflictingKeys(changed, shown, edited, now), c.conflicts);
+    }
+}
+
+TEST_F(SettingsFile, MoveEmployeeTakesEveryKeyAlong) {
+    const Settings settings = Open(
+        "[0003]\r\nNummer=0003\r\nName=Clausen\r\nSoll=8\r\nFr=1\r\n[0009]\r\nNummer=0009\r\n");
+    const EmployeeRecord now = settings.Read().ReadEmployee("0003");
+    EmployeeRecord edited = now;
+    edited.number = "0007";
+    edited.name = "Dorn";
+    const std::size_t keys[] = {0, kNameKey};
+    bool moved = false;
+    settings.MoveEmployee(
+        "0003", edited, keys, now, [&] { moved = true; }, [] {});
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(FileBytes(Path()),
+              "[0009]\r\nNummer=0009\r\n[0007]\r\nNummer=0007\r\nName=Dorn\r\nSoll=8\r\nFr=1\r\n");
+}
+
+TEST_F(SettingsFile, MoveEmployeeWritesNothingWhenTheFilesCannotMove) {
+    const std::string stored = "[0003]\r\nNummer=0003\r\nName=Clausen\r\n";
+    const Settings settings = Open(stored);
+    const EmployeeRecord now = settings.Read().ReadEmployee("0003");
+    EmployeeRecord edited = now;
+    edited.number = "0007";
+    const std::size_t keys[] = {0};
+    EXPECT_THROW(settings.MoveEmployee(
+                     "0003", edited, keys, now, [] { throw Failure("in the way"); }, [] {}),
+                 Failure);
+    EXPECT_EQ(FileBytes(Path()), stored);
+}
+
+TEST(EmployeeKeys, NamesTheMonthFilesCannotHoldAreRefused) {
+    EXPECT_NO_THROW(RefuseNameForMonthFiles("Zoë Müller €"));
+    try {
+        RefuseNameForMonthFiles("Łódź Łeba");
+        ADD_FAILURE() << "accepted";
+    } catch (const Failure& failure) {
+        EXPECT_STREQ(failure.what(),
+                     "Der Name 'Łódź Łeba' enthält Zeichen, die in den Monatsdateien nicht "
+                     "gespeichert werden können: \"Ł\" und \"ź\".");
+    }
 }
 
 }  // namespace

@@ -30,6 +30,19 @@ class ScriptedDialogs : public Dialogs {
         answers.pop_front();
         return answer;
     }
+    // Recorded among the questions; answered from `choices`.
+    Answer AskYesNoCancel(QWidget*, const QString& caption, const QString& text,
+                          DefaultAnswer preset) override {
+        questions << caption + u'|' + text;
+        presets.push_back(preset);
+        if (choices.empty()) {
+            unanswered = true;
+            return Answer::Cancel;
+        }
+        const Answer answer = choices.front();
+        choices.pop_front();
+        return answer;
+    }
     std::optional<QString> GetText(QWidget*, const QString& caption, const QString& prompt,
                                    const QString& value) override {
         prompts << caption + u'|' + prompt + u'|' + value;
@@ -76,6 +89,7 @@ class ScriptedDialogs : public Dialogs {
     QStringList saves;                   // caption|proposed path
     std::vector<DefaultAnswer> presets;  // the default button of each question
     std::deque<bool> answers;
+    std::deque<Answer> choices;  // answers of the questions with Cancel
     std::deque<std::optional<QString>> texts;
     std::deque<std::optional<QString>> files;  // answers of the save dialog
     std::vector<QUrl> opened;

@@ -279,19 +279,25 @@ class MainWindowTest : public WindowTest {
         QCOMPARE(main->edName->text(), QStringLiteral("Albers"));
         QCOMPARE(ButtonState(), QStringLiteral("1010"));
 
-        // A day box counts as well; selecting another entry shows it but keeps the state.
+        // A day box counts as well; selecting another entry asks about the
+        // change and, answered No, shows the other one to be viewed.
         Click(main->chkSa);
         QCOMPARE(ButtonState(), QStringLiteral("0101"));
+        dialogs->choices.push_back(Answer::No);
         ClickEntry(1);
+        QCOMPARE(dialogs->questions.size(), 1);
         QCOMPARE(main->edName->text(), QStringLiteral("Brandt"));
         QVERIFY(!main->chkSa->isChecked());
-        QCOMPARE(ButtonState(), QStringLiteral("0101"));
-        // A click on the entry already selected drops changes made since.
+        QCOMPARE(ButtonState(), QStringLiteral("1010"));
+        // A click on the entry already selected drops changes made since, after the question.
         TypeInto(main->edName, QStringLiteral("y"));
+        dialogs->choices.push_back(Answer::No);
         ClickEntry(1);
+        QCOMPARE(dialogs->questions.size(), 2);
         QCOMPARE(main->edName->text(), QStringLiteral("Brandt"));
     }
 
+    // Answered "Nein" (a copy rather than a move).
     void changedNumberSavesUnderTheNewNumberAndKeepsTheOld() {
         const QByteArray before = kGeneration + Section("0003", "Clausen");
         Start(before);
@@ -300,6 +306,7 @@ class MainWindowTest : public WindowTest {
         QTest::keyClicks(main->edNummer, QStringLiteral("0007"));
         QCOMPARE(main->edNummer->text(), QStringLiteral("0007"));
         QCOMPARE(ButtonState(), QStringLiteral("0101"));
+        dialogs->choices.push_back(Answer::No);
         Click(main->btnSpeichern);
         QCOMPARE(IniBytes(), before + Section("0007", "Clausen"));
         QCOMPARE(Entries(main->lstMitarbeiter),
@@ -324,6 +331,7 @@ class MainWindowTest : public WindowTest {
         main->edNummer->setFocus(Qt::MouseFocusReason);
         main->edNummer->setText(field);
         QCOMPARE(main->edNummer->text(), field);
+        dialogs->choices.push_back(Answer::No);  // a copy under the new number
         Click(main->btnSpeichern);
         QVERIFY(dialogs->errors.isEmpty());
         QCOMPARE(IniBytes(), before + Section(section.constData(), "Albers"));
@@ -398,13 +406,16 @@ class MainWindowTest : public WindowTest {
         }
         main->edNummer->setFocus(Qt::MouseFocusReason);
         main->edNummer->setText(QStringLiteral("12  "));
+        if (!fresh) {
+            dialogs->choices.push_back(Answer::No);  // a copy under the new number
+        }
         dialogs->answers.push_back(yes);
         Click(main->btnSpeichern);
-        QCOMPARE(dialogs->questions,
+        QCOMPARE(dialogs->questions.mid(fresh ? 0 : 1),
                  QStringList(QStringLiteral("Achtung|Die Nummer 1200 gehört bereits dem "
                                             "Mitarbeiter\n\n'1200  Weber'\n\nWollen Sie ihn "
                                             "wirklich ersetzen?")));
-        QCOMPARE(dialogs->presets, std::vector<DefaultAnswer>{DefaultAnswer::No});
+        QCOMPARE(dialogs->presets.back(), DefaultAnswer::No);
         if (yes) {
             QCOMPARE(IniBytes(),
                      kGeneration + Section("0003", "Clausen") + Section("1200", "Clausen"));
@@ -419,8 +430,11 @@ class MainWindowTest : public WindowTest {
 
         // Saving under the employee's own number asks nothing.
         if (!fresh) {
-            dialogs->questions.clear();
+            if (!yes) {
+                dialogs->choices.push_back(Answer::No);  // the number typed is dropped
+            }
             ClickEntry(0);
+            dialogs->questions.clear();
             TypeInto(main->edName, QStringLiteral("x"));
             Click(main->btnSpeichern);
             QVERIFY(dialogs->questions.isEmpty());
@@ -513,10 +527,6 @@ class MainWindowTest : public WindowTest {
         } else {
             QCOMPARE(::symlink("/dev/zero", IniPath().toLocal8Bit().constData()), 0);
         }
-        const QString notWritten = QStringLiteral("Die Datei ") + IniPath() +
-                                   QStringLiteral(
-                                       " kann nicht gelesen werden und wird deshalb "
-                                       "nicht überschrieben.");
         const auto typeTime = [&](int row) {
             main->Grid->setFocus(Qt::OtherFocusReason);
             main->Grid->setCurrentCell(row, 0);
@@ -554,7 +564,8 @@ class MainWindowTest : public WindowTest {
         start = std::chrono::steady_clock::now();
         saveName(QStringLiteral("Brandt"));
         QVERIFY(quick(start));
-        QCOMPARE(dialogs->errors, QStringList({NotReadMessage(), NotReadMessage(), notWritten}));
+        QCOMPARE(dialogs->errors,
+                 QStringList({NotReadMessage(), NotReadMessage(), NotReadMessage()}));
         QCOMPARE(ButtonState(), QStringLiteral("0101"));  // the fields still hold what was typed
         if (fifo) {
             QVERIFY(!fifo->Fired());
@@ -597,7 +608,9 @@ class MainWindowTest : public WindowTest {
         Click(main->btnLoeschen);
         QCOMPARE(dialogs->questions,
                  QStringList(QStringLiteral(
-                     "Achtung|Wollen Sie den Mitarbeiter\n\n'0002  Müller'\n\nwirklich löschen?")));
+                     "Achtung|Wollen Sie den Mitarbeiter\n\n'0002  Müller'\n\nwirklich "
+                     "löschen?\n\nSeine Monatsdateien bleiben erhalten; seine Nummer bekommt kein "
+                     "neuer Mitarbeiter.")));
         if (yes) {
             QCOMPARE(IniBytes(), kGeneration + Section("0001", "Albers"));
             QCOMPARE(Entries(main->lstMitarbeiter), QStringList({Entry("0001", "Albers")}));
@@ -717,8 +730,8 @@ class MainWindowTest : public WindowTest {
         Click(main->btnSpeichern);
         // "ş" and "ı" look like "s" and "i": the message names them.
         QCOMPARE(dialogs->errors,
-                 QStringList{QStringLiteral("Der Text 'Kuşkıran' enthält Zeichen, die in der "
-                                            "Datei 'velmora.ini' nicht gespeichert werden "
+                 QStringList{QStringLiteral("Der Name 'Kuşkıran' enthält Zeichen, die in den "
+                                            "Monatsdateien nicht gespeichert werden "
                                             "können: \"ş\" und \"ı\".")});
         QCOMPARE(IniBytes(), before);
         QCOMPARE(main->edName->text(), QStringLiteral("Kuşkıran"));
@@ -734,17 +747,15 @@ class MainWindowTest : public WindowTest {
 
     void storedTimeBoundsAreShownAsTimesAndNeverGarbled() {
         // One stored bound per time field; each is shown, then saved with the
-        // name changed. A bound that reads as a time is shown as HH:MM; one
-        // the field cannot show stays as it is stored.
+        // name changed. A bound that reads as a time is shown as HH:MM; none
+        // of them is written back, as only the name was changed.
         const struct {
             QByteArray stored;
             QString shown;
-            QByteArray saved;
         } cases[] = {
-            {"7:30", "07:30", "07:30"},      {"25:70", "25:70", "25:70"},  // digits not a clock's
-            {"7", "07:00", "07:00"},         {"7.30", "  :  ", "7.30"},
-            {"7:30:15", "  :  ", "7:30:15"}, {"", "  :  ", ""},
-            {"abc", "  :  ", "abc"},         {"16:5", "16:05", "16:05"},
+            {"7:30", "07:30"}, {"25:70", "25:70"},  // digits not a clock's
+            {"7", "07:00"},    {"7.30", "  :  "},  {"7:30:15", "  :  "},
+            {"", "  :  "},     {"abc", "  :  "},   {"16:5", "16:05"},
         };
         QByteArray stored = kGeneration + "[0001]\r\nNummer=0001\r\nName=Albers\r\n";
         QStringList shown;
@@ -759,11 +770,8 @@ class MainWindowTest : public WindowTest {
         QTest::keyClicks(main->edName, QStringLiteral("Brandt"));
         Click(main->btnSpeichern);
         QVERIFY(dialogs->errors.isEmpty());
-        QByteArray expected = kGeneration + "[0001]\r\nNummer=0001\r\nName=Brandt\r\n";
-        for (std::size_t i = 0; i < std::size(cases); ++i) {
-            expected += QByteArray(kolvaro::kTimeKeys[i]) + "=" + cases[i].saved + "\r\n";
-        }
-        expected += "Mo=0\r\nDi=0\r\nMi=0\r\nDo=0\r\nFr=0\r\nSa=0\r\nSo=0\r\n";
+        QByteArray expected = stored;
+        expected.replace("Name=Albers", "Name=Brandt");
         QCOMPARE(IniBytes(), expected);
 
         // A time typed into a field that showed nothing replaces the stored bound.
