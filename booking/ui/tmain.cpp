@@ -330,11 +330,11 @@ void TMain::CreateComponents() {
         [this](QPainter& canvas, int col, int row, const QRect& rect, bool selected) {
             GridDatumDrawCell(canvas, col, row, rect, selected);
         },
-        false, GridDatum));
+        GridDatum));
     Grid->setItemDelegate(
         new CellDrawer([this](QPainter& canvas, int col, int row, const QRect& rect,
                               bool selected) { GridDrawCell(canvas, col, row, rect, selected); },
-                       true, Grid));
+                       Grid));
     meGridEdit = new MaskedEdit(MaskedEdit::Kind::Time, Panel1);
     meGridEdit->setObjectName(QStringLiteral("meGridEdit"));
     meGridEdit->setFrame(false);
