@@ -144,7 +144,7 @@ void SummaryReporter::Finalize() {
         char range[32];
         std::snprintf(range, sizeof range, "%.2f-%.2f", Quantile(m, 0.25), Quantile(m, 0.75));
         char target[32];
-        std::snprintf(target, sizeof target, "<=%.0f ms", bound.milliseconds);
+        std::snprintf(target, sizeof target, "<=%g ms", bound.milliseconds);
         std::fprintf(out, "%-70s %5.2f ms %15s %9s %s\n", bound.label.c_str(), value, range, target,
                      value <= bound.milliseconds ? "met" : "MISSED");
     }

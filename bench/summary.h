@@ -23,8 +23,9 @@ struct Ratio {
 
 void AddRatio(Ratio ratio);
 
-// A benchmark's median that must stay within a time the user cannot tell
-// from none (a frame of the screen, 16 ms).
+// A benchmark's median that must stay within a time: one the user cannot
+// tell from none (a frame of the screen, 16 ms), or what another program
+// takes for the same work.
 struct Bound {
     std::string label;
     std::string measured;  // benchmark name
