@@ -100,10 +100,11 @@ QImage BlankPage() {
 }
 
 // A random text of the characters a journal shows: letters with umlauts,
-// digits, blanks (also at the ends), punctuation and the ellipsis.
+// digits, blanks (also at the ends), punctuation, the ellipsis, and a tab,
+// which a name in an edited settings file may hold.
 QString RandomText(std::mt19937& random) {
     static const QString characters =
-        QStringLiteral("aehilmnrstuAKMSWäöüÄÖÜß0123456789  .,:;-()'\"§€…");
+        QStringLiteral("aehilmnrstuAKMSWäöüÄÖÜß0123456789  .,:;-()'\"§€…\t");
     const int length = std::uniform_int_distribution<int>(0, 40)(random);
     QString text;
     for (int i = 0; i < length; ++i) {
@@ -318,7 +319,7 @@ class JournalPrintTest : public WindowTest {
         kolvaro::JournalInput input;
         input.dateFrom = QStringLiteral("01.03.2008").toStdString();
         input.dateTo = QStringLiteral("31.03.2008").toStdString();
-        input.employee = QStringLiteral("0007        Jürgen Weiß-Müller  ").toStdString();
+        input.employee = QStringLiteral("0007        Jürgen\tWeiß-Müller  ").toStdString();
         input.printDate = "15.03.2008";
         input.printTime = "09:41";
         input.headings = {"Kommt", "Pause", "Pause", "Geht", "Tag", "Summe"};
