@@ -227,15 +227,18 @@ int main(int argc, char** argv) {
         const char* baseline;
         double limit;
     };
+    // The floor of the empty file is the window with one label: no window
+    // that shows text can start faster than it (the empty window is shown
+    // beside it).
     const Ratio ratios[] = {
-        {"cold start, empty file / minimal Qt window", "velmora, empty file", "minimal Qt window",
-         1.3},
+        {"cold start, empty file / minimal window with one label", "velmora, empty file",
+         "minimal, one label", 1.5},
         {"cold start, 9999 employees / empty file", "velmora, 9999", "velmora, empty file", 1.2},
         {"cold start, 50 employees / empty file", "velmora, 50", "velmora, empty file", 0},
         {"minimal window with one label / minimal Qt window", "minimal, one label",
          "minimal Qt window", 0},
-        {"cold start, empty file / minimal window with one label", "velmora, empty file",
-         "minimal, one label", 0},
+        {"cold start, empty file / minimal Qt window", "velmora, empty file", "minimal Qt window",
+         0},
     };
     std::printf("\n%-70s %8s %15s %9s\n", "ratio (medians; range from the quartiles)", "ratio",
                 "range", "target");

@@ -171,6 +171,10 @@ void RegisterMonthEndBenchmarks() {
         ->MinTime(0.3);
     AddRatio({"month-end run, 500 employees into one PDF, per page / one single-journal PDF",
               "month_end/500_per_page", "month_end/single_pdf", 1.2, true});
+    // What an office suite takes to turn a month into a PDF page; on a quiet
+    // machine, since the figure is not a ratio.
+    AddBound(
+        {"month-end run per page, 500 employees (quiet machine)", "month_end/500_per_page", 3.7});
     // Linear: a page costs the same in a long run as in a short one.
     AddRatio({"month-end run per page, 500 employees / 50 employees", "month_end/500_per_page",
               "month_end/50_per_page", 0, true});

@@ -12,6 +12,11 @@ std::vector<Ratio>& Ratios() {
     return ratios;
 }
 
+std::vector<Bound>& Bounds() {
+    static std::vector<Bound> bounds;
+    return bounds;
+}
+
 double Quantile(std::vector<double> values, double q) {
     if (values.empty()) {
         return 0;
@@ -49,6 +54,10 @@ double ToMilliseconds(double value, benchmark::TimeUnit unit) {
 
 void AddRatio(Ratio ratio) {
     Ratios().push_back(std::move(ratio));
+}
+
+void AddBound(Bound bound) {
+    Bounds().push_back(std::move(bound));
 }
 
 benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b, int repetitions,
@@ -124,6 +133,20 @@ void SummaryReporter::Finalize() {
         }
         std::fprintf(out, "%-70s %7.2fx %15s %9s %s\n", ratio.label.c_str(), value, range, target,
                      ratio.limit > 0 ? (met ? "met" : "MISSED") : "");
+    }
+    for (const Bound& bound : Bounds()) {
+        const auto measured = times_.find(bound.measured);
+        if (measured == times_.end()) {
+            continue;
+        }
+        const std::vector<double>& m = measured->second;
+        const double value = Quantile(m, 0.5);
+        char range[32];
+        std::snprintf(range, sizeof range, "%.2f-%.2f", Quantile(m, 0.25), Quantile(m, 0.75));
+        char target[32];
+        std::snprintf(target, sizeof target, "<=%g ms", bound.milliseconds);
+        std::fprintf(out, "%-70s %5.2f ms %15s %9s %s\n", bound.label.c_str(), value, range, target,
+                     value <= bound.milliseconds ? "met" : "MISSED");
     }
     std::fflush(out);
 }

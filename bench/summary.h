@@ -23,6 +23,17 @@ struct Ratio {
 
 void AddRatio(Ratio ratio);
 
+// A benchmark's median that must stay within a time: one the user cannot
+// tell from none (a frame of the screen, 16 ms), or what another program
+// takes for the same work.
+struct Bound {
+    std::string label;
+    std::string measured;  // benchmark name
+    double milliseconds;
+};
+
+void AddBound(Bound bound);
+
 // How a benchmark is timed: processor time for work on the processor alone
 // (other programs on the machine disturb it less), the clock for writes that
 // wait for the disk, or the time the benchmark measures itself.

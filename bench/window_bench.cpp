@@ -1,14 +1,17 @@
 // What the user waits for inside the running program, through the window's
 // own handlers on the offscreen platform: a time accepted in the booking grid
-// (Enter in the cell editor) and "Speichern" of one employee, each with 50
-// and 9999 employees in the settings file, against one bare durable write of
-// the same bytes that the handler leaves on disk.
+// (Enter in the cell editor, until the grid is drawn again) and "Speichern" of
+// one employee, each with 50 and 9999 employees in the settings file, against
+// their floors: the bare durable writes of the same bytes that the handler
+// leaves on disk and, for the edit, one repaint of a bare table of the grid's
+// size and cells.
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -65,6 +68,43 @@ class OpenWindow {
     bool active_ = false;
 };
 
+// Counts the paint events of one widget.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    ~PaintWatch() override { widget_->removeEventFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    int Count() const { return count_; }
+
+    // Runs the event loop until the widget was painted after `before` paints,
+    // and returns when that paint (and whatever else the window drew in the
+    // same pass) is done; false when none came within a second.
+    bool WaitForPaintAfter(int before) const {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (count_ == before) {
+            if (std::chrono::steady_clock::now() > limit) {
+                return false;
+            }
+            QCoreApplication::processEvents();
+        }
+        return true;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            ++count_;
+        }
+        return false;
+    }
+
+  private:
+    QWidget* widget_;
+    int count_ = 0;
+};
+
 // A day of the month shown and a time from "0715" to "0759", both moving
 // on every round. 28 days and 45 times have no common divisor, so a day's
 // next time always differs from its last: every edit changes the file and
@@ -85,18 +125,105 @@ void GridEdit(benchmark::State& state, const std::string& folder) {
         state.SkipWithError("the window never became active");
         return;
     }
+    const PaintWatch grid(main->Grid->viewport());
     // Counted on across the repetitions, which each open the window anew
     // on the same folder: a round never types what a cell already holds.
     static int round = 0;
     for (auto _ : state) {
         TypeTime(*main, ++round);
-        // The user has typed the time; the wait begins with Enter.
+        // What the typing left to draw is drawn before the clock starts.
+        QCoreApplication::processEvents();
+        const int paints = grid.Count();
+        // The user has typed the time; the wait begins with Enter and ends
+        // when the grid shows the time stored.
         const auto start = std::chrono::steady_clock::now();
         QTest::keyClick(main->meGridEdit, Qt::Key_Return);
+        const bool painted = grid.WaitForPaintAfter(paints);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (!painted) {
+            state.SkipWithError("the grid was not drawn again after Enter");
+            break;
+        }
         if (main.Dialogs().shown) {
             state.SkipWithError(main.Dialogs().shown->toStdString().c_str());
+            break;
+        }
+    }
+}
+
+// One full repaint of a bare QTableWidget with the booking grid's size, rows,
+// columns, font and texts, shown in a window of its own: the floor of drawing
+// the grid, with the platform's drawing of every cell and nothing of the
+// program's.
+void BareGridRepaint(benchmark::State& state, const std::string& folder) {
+    QTableWidget bare;
+    {
+        const OpenWindow main(folder);
+        const QTableWidget& grid = *main->Grid;
+        bare.setRowCount(grid.rowCount());
+        bare.setColumnCount(grid.columnCount());
+        bare.setFrameShape(QFrame::NoFrame);
+        bare.horizontalHeader()->hide();
+        bare.verticalHeader()->hide();
+        bare.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        bare.setFont(grid.font());
+        bare.verticalHeader()->setMinimumSectionSize(1);
+        bare.horizontalHeader()->setMinimumSectionSize(1);
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            bare.setRowHeight(row, grid.rowHeight(row));
+            for (int column = 0; column < grid.columnCount(); ++column) {
+                if (const QTableWidgetItem* item = grid.item(row, column)) {
+                    bare.setItem(row, column, new QTableWidgetItem(item->text()));
+                }
+            }
+        }
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            bare.setColumnWidth(column, grid.columnWidth(column));
+        }
+        bare.setFixedSize(grid.size());
+    }
+    bare.show();
+    QApplication::setActiveWindow(&bare);
+    if (!QTest::qWaitForWindowExposed(&bare)) {
+        state.SkipWithError("the bare grid never showed");
+        return;
+    }
+    const PaintWatch watch(bare.viewport());
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        const int paints = watch.Count();
+        const auto start = std::chrono::steady_clock::now();
+        bare.viewport()->update();
+        const bool painted = watch.WaitForPaintAfter(paints);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (!painted) {
+            state.SkipWithError("the bare grid was not drawn again");
+            break;
+        }
+    }
+}
+
+// One full repaint of the booking grid in the window, as after a new month.
+void GridRepaint(benchmark::State& state, const std::string& folder) {
+    const OpenWindow main(folder);
+    if (!main.Active()) {
+        state.SkipWithError("the window never became active");
+        return;
+    }
+    const PaintWatch watch(main->Grid->viewport());
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        const int paints = watch.Count();
+        const auto start = std::chrono::steady_clock::now();
+        main->Grid->viewport()->update();
+        const bool painted = watch.WaitForPaintAfter(paints);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (!painted) {
+            state.SkipWithError("the grid was not drawn again");
             break;
         }
     }
@@ -243,6 +370,14 @@ void RegisterWindowBenchmarks() {
                                                    BareLoggedMonthWrite, folder("month-logged")),
                       kRepetitions, Timing::Clock)
                 ->Iterations(8);
+            Configure(benchmark::RegisterBenchmark("repaint/bare-grid-9999", BareGridRepaint,
+                                                   folder("bare-grid")),
+                      kRepetitions, Timing::Manual)
+                ->Iterations(8);
+            Configure(benchmark::RegisterBenchmark("repaint/grid-9999", GridRepaint,
+                                                   folder("grid-repaint")),
+                      kRepetitions, Timing::Manual)
+                ->Iterations(8);
         }
         const std::string number = count == 9999 ? "5000" : "0025";
         Configure(benchmark::RegisterBenchmark(("window-save/" + n).c_str(), Save,
@@ -263,10 +398,14 @@ void RegisterWindowBenchmarks() {
         ->Iterations(8);
     AddRatio({"grid edit in the window, 50, change log of 1,000,000 lines / fresh log",
               "window-edit/50-log-1000000", "window-edit/50", 1.2, true});
-    AddRatio({"grid edit in the window, 9999 / durable write of the month file", "window-edit/9999",
-              "durable-write/month-file-9999", 1.5, true});
-    AddRatio({"grid edit in the window, 9999 / change-log line + durable write of the month file",
-              "window-edit/9999", "durable-write/logged-month-9999", 0, true});
+    AddBound({"typed time, Enter to the grid drawn again, 9999", "window-edit/9999", 16});
+    AddRatio({"typed time to the grid drawn, 9999 / log line + month file + bare grid repaint",
+              "window-edit/9999", "durable-write/logged-month-9999", 1.5, true,
+              "repaint/bare-grid-9999"});
+    AddRatio({"full repaint of the booking grid / of a bare table of its size", "repaint/grid-9999",
+              "repaint/bare-grid-9999", 0, true});
+    AddRatio({"typed time to the grid drawn, 9999 / durable write of the month file",
+              "window-edit/9999", "durable-write/month-file-9999", 0, true});
     AddRatio({"grid edit in the window, 9999 / the same edit with 50", "window-edit/9999",
               "window-edit/50", 1.2, true});
     AddRatio({"grid edit in the window, 50 / durable write of the month file", "window-edit/50",

@@ -43,7 +43,7 @@ constexpr std::array<int, 7> kRuleTenths = {37, 52, 67, 82, 97, 112, 132};
 
 class PageBuilder {
   public:
-    PageBuilder(const JournalInput& input, const JournalMeasurer& measurer)
+    PageBuilder(const JournalInput& input, JournalMeasurer& measurer)
         : input_(input), measurer_(measurer), geometry_(input.pageWidth) {}
 
     std::vector<DrawOp> Build() {
@@ -115,7 +115,7 @@ class PageBuilder {
     }
 
   private:
-    int Width(const std::string& text) const { return measurer_.TextWidth(font_, text); }
+    int Width(const std::string& text) { return measurer_.TextWidth(font_, text); }
 
     void TextAt(const std::string& text, int x, int y) {
         // An empty cell prints nothing.
@@ -171,8 +171,7 @@ class PageBuilder {
 
     // The remarks up to the last whole one that fits with ", …" after it;
     // empty when not even the first fits.
-    std::string CutAtItems(const std::string& remarks, const std::string& ellipsis,
-                           int room) const {
+    std::string CutAtItems(const std::string& remarks, const std::string& ellipsis, int room) {
         for (std::size_t end = remarks.rfind(", "); end != std::string::npos && end > 0;
              end = remarks.rfind(", ", end - 1)) {
             std::string shown = remarks.substr(0, end) + ", " + ellipsis;
@@ -203,7 +202,7 @@ class PageBuilder {
     }
 
     const JournalInput& input_;
-    const JournalMeasurer& measurer_;
+    JournalMeasurer& measurer_;
     PageGeometry geometry_;
     JournalFont font_ = kTitleFont;
     Rgb background_ = kWhite;
@@ -213,7 +212,7 @@ class PageBuilder {
 
 }  // namespace
 
-std::vector<DrawOp> JournalPage(const JournalInput& input, const JournalMeasurer& measurer) {
+std::vector<DrawOp> JournalPage(const JournalInput& input, JournalMeasurer& measurer) {
     return PageBuilder(input, measurer).Build();
 }
 

@@ -63,12 +63,13 @@ inline constexpr int kJournalPenWidth = 4;
 inline constexpr JournalFont kRemarksFont{8, false};
 
 // What the page needs from the printer: text widths, and the line pitch H.
+// Not const: a printer may keep what it shaped to measure a text, to draw it.
 class JournalMeasurer {
   public:
     virtual ~JournalMeasurer() = default;
-    virtual int TextWidth(const JournalFont& font, std::string_view text) const = 0;
+    virtual int TextWidth(const JournalFont& font, std::string_view text) = 0;
     // The height of "H" in Arial 11 pt.
-    virtual int LineHeight() const = 0;
+    virtual int LineHeight() = 0;
 };
 
 struct JournalLine {
@@ -96,6 +97,6 @@ struct JournalInput {
 // The page in drawing order: title frame and texts, headings and their rules,
 // one line per day with its rules (and its remarks, when it has any), the total line with the
 // closing rule, the footer bar with the publisher line and "created by Kolvaro".
-std::vector<DrawOp> JournalPage(const JournalInput& input, const JournalMeasurer& measurer);
+std::vector<DrawOp> JournalPage(const JournalInput& input, JournalMeasurer& measurer);
 
 }  // namespace kolvaro

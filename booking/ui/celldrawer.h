@@ -1,8 +1,9 @@
 #pragma once
 
-// Hands the drawing of each grid cell to the window that owns the grid,
-// optionally after the platform has drawn the cell its own way, and marks the
-// current cell over whatever was drawn.
+// Hands the drawing of each grid cell to the window that owns the grid, and
+// marks the current cell over what was drawn. The window's drawing fills the
+// whole cell, so the platform's own drawing of it is not asked for: it would
+// be painted over, pixel for pixel, and cost as much as the cell itself.
 
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -19,14 +20,10 @@ class CellDrawer : public QStyledItemDelegate {
         return palette.color(QPalette::Highlight).darker(170);
     }
 
-    CellDrawer(Draw draw, bool platformFirst, QObject* parent)
-        : QStyledItemDelegate(parent), draw_(std::move(draw)), platformFirst_(platformFirst) {}
+    CellDrawer(Draw draw, QObject* parent) : QStyledItemDelegate(parent), draw_(std::move(draw)) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if (platformFirst_) {
-            QStyledItemDelegate::paint(painter, option, index);
-        }
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         painter->save();
         draw_(*painter, index.column(), index.row(), option.rect, selected);
@@ -55,5 +52,4 @@ class CellDrawer : public QStyledItemDelegate {
     }
 
     Draw draw_;
-    bool platformFirst_;
 };

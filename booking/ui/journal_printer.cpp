@@ -4,6 +4,10 @@
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
+#include <QTextLayout>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "bookings/month_file.h"
 #include "data/failure.h"
@@ -35,27 +39,72 @@ QFont JournalFont(const kolvaro::JournalFont& font) {
     return qfont;
 }
 
-int DeviceJournalMeasurer::TextWidth(const kolvaro::JournalFont& font,
-                                     std::string_view text) const {
-    return QFontMetrics(JournalFont(font), device_).horizontalAdvance(FromStd(text));
+struct DeviceJournalMeasurer::PageFont {
+    PageFont(const kolvaro::JournalFont& key, QPaintDevice* device)
+        : key(key), font(JournalFont(key), device), metrics(font) {}
+
+    kolvaro::JournalFont key;
+    QFont font;  // for the device
+    QFontMetrics metrics;
+    // Each text with its layout and its width.
+    std::unordered_map<QString, std::pair<std::unique_ptr<QTextLayout>, int>> texts;
+};
+
+DeviceJournalMeasurer::DeviceJournalMeasurer(QPaintDevice* device) : device_(device) {}
+
+DeviceJournalMeasurer::~DeviceJournalMeasurer() = default;
+
+DeviceJournalMeasurer::PageFont& DeviceJournalMeasurer::Font(const kolvaro::JournalFont& font) {
+    for (PageFont& known : fonts_) {
+        if (known.key == font) {
+            return known;
+        }
+    }
+    return fonts_.emplace_back(font, device_);
 }
 
-int DeviceJournalMeasurer::LineHeight() const {
-    return QFontMetrics(JournalFont(kolvaro::JournalFont{11, false}), device_).height();
+DeviceJournalMeasurer::Shaped DeviceJournalMeasurer::Shape(const kolvaro::JournalFont& font,
+                                                           std::string_view text) {
+    PageFont& page = Font(font);
+    auto [at, added] = page.texts.try_emplace(FromStd(text));
+    if (added) {
+        auto layout = std::make_unique<QTextLayout>(at->first, page.font);
+        // Without the cache the layout drops its glyphs at its end and
+        // shapes the text anew to draw it.
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        const QTextLine line = layout->createLine();
+        layout->endLayout();
+        // Rounded as the font's metrics round a text's advance.
+        const int width = qRound(line.horizontalAdvance());
+        at->second = {std::move(layout), width};
+    }
+    return {*at->second.first, at->second.second, page.metrics};
 }
 
-void RenderJournal(QPainter& painter, const std::vector<kolvaro::DrawOp>& ops) {
+int DeviceJournalMeasurer::TextWidth(const kolvaro::JournalFont& font, std::string_view text) {
+    return Shape(font, text).width;
+}
+
+int DeviceJournalMeasurer::LineHeight() {
+    return Font(kolvaro::JournalFont{11, false}).metrics.height();
+}
+
+void RenderJournal(QPainter& painter, DeviceJournalMeasurer& texts,
+                   const std::vector<kolvaro::DrawOp>& ops) {
     for (const kolvaro::DrawOp& op : ops) {
         if (const auto* text = std::get_if<kolvaro::TextOp>(&op)) {
-            painter.setFont(JournalFont(text->font));
-            const QString content = FromStd(text->text);
-            const QFontMetrics metrics = painter.fontMetrics();
+            const DeviceJournalMeasurer::Shaped shaped = texts.Shape(text->font, text->text);
+            const QFontMetrics& metrics = shaped.metrics;
             // The text's cell is filled first, so that it reads on any ground.
-            const QRect cell(text->x, text->y, metrics.horizontalAdvance(content),
-                             metrics.height());
-            painter.fillRect(cell, Colour(text->background));
+            painter.fillRect(QRect(text->x, text->y, shaped.width, metrics.height()),
+                             Colour(text->background));
             painter.setPen(Qt::black);
-            painter.drawText(QPoint(text->x, text->y + metrics.ascent()), content);
+            // The text's top left corner is given; its baseline lies the
+            // font's ascent, rounded as the font's metrics round it, below.
+            const QTextLine line = shaped.layout.lineAt(0);
+            shaped.layout.draw(&painter,
+                               QPointF(text->x, text->y + metrics.ascent() - line.ascent()));
         } else if (const auto* rect = std::get_if<kolvaro::RectOp>(&op)) {
             painter.setPen(Pen(rect->pen, rect->penWidth));
             painter.setBrush(Colour(rect->fill));
@@ -99,6 +148,7 @@ void DrawJournalPage(QPainter& painter, QPrinter& printer, kolvaro::JournalInput
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     input.pageWidth = page.width();
     input.pageHeight = page.height();
-    const DeviceJournalMeasurer measurer(&printer);
-    RenderJournal(painter, kolvaro::JournalPage(input, measurer));
+    DeviceJournalMeasurer texts(&printer);
+    const std::vector<kolvaro::DrawOp> ops = kolvaro::JournalPage(input, texts);
+    RenderJournal(painter, texts, ops);
 }

@@ -324,11 +324,11 @@ void TMain::CreateComponents() {
         [this](QPainter& canvas, int col, int row, const QRect& rect, bool selected) {
             GridDatumDrawCell(canvas, col, row, rect, selected);
         },
-        false, GridDatum));
+        GridDatum));
     Grid->setItemDelegate(
         new CellDrawer([this](QPainter& canvas, int col, int row, const QRect& rect,
                               bool selected) { GridDrawCell(canvas, col, row, rect, selected); },
-                       true, Grid));
+                       Grid));
     meGridEdit = Make<MaskedEdit>(Panel1, "meGridEdit", MaskedEdit::Kind::Time);
     meGridEdit->setFrame(false);
     SetBackground(meGridEdit, QColor(0, 255, 255));

@@ -10,13 +10,18 @@ namespace {
 // Every character is as wide as the point size, twice that in bold; H is 50.
 class FakeMeasurer : public JournalMeasurer {
   public:
-    int TextWidth(const JournalFont& font, std::string_view text) const override {
+    int TextWidth(const JournalFont& font, std::string_view text) override {
         return static_cast<int>(text.size()) * font.pointSize * (font.bold ? 2 : 1);
     }
-    int LineHeight() const override { return 50; }
+    int LineHeight() override { return 50; }
 };
 
 constexpr int kH = 50;
+
+std::vector<DrawOp> Page(const JournalInput& input) {
+    FakeMeasurer measurer;
+    return JournalPage(input, measurer);
+}
 
 JournalInput MonthInput(int days, int pageWidth = 4800) {
     JournalInput input;
@@ -68,7 +73,7 @@ struct Expected {
 
 TEST(JournalPageTest, PositionsOnAPageFourThousandEightHundredPixelsWide) {
     // U = 228, M = 342.
-    const std::vector<DrawOp> ops = JournalPage(MonthInput(31), FakeMeasurer());
+    const std::vector<DrawOp> ops = Page(MonthInput(31));
     const JournalFont title{14, true}, bold{10, true}, regular{10, false};
     const std::vector<Expected> expected = {
         {"MONATSJOURNAL", 570, 4, title},
@@ -129,7 +134,7 @@ TEST(JournalPageTest, TotalAndClosingRuleFollowTheNumberOfDays) {
         SCOPED_TRACE(days);
         JournalInput input = MonthInput(days);
         input.totalCaption = "0:00 ";
-        const std::vector<DrawOp> ops = JournalPage(input, FakeMeasurer());
+        const std::vector<DrawOp> ops = Page(input);
 
         const TextOp* caption = FindText(ops, "Gesamt-Summe:");
         ASSERT_NE(caption, nullptr);
@@ -164,7 +169,7 @@ TEST(JournalPageTest, TotalAndClosingRuleFollowTheNumberOfDays) {
 }
 
 TEST(JournalPageTest, DrawingOrderAndFooter) {
-    const std::vector<DrawOp> ops = JournalPage(MonthInput(28), FakeMeasurer());
+    const std::vector<DrawOp> ops = Page(MonthInput(28));
     // Frame, four title texts, eight headings, ten rules; per day line its
     // texts and ten rules; the total line; the footer bar and its two texts.
     ASSERT_EQ(ops.size(), 1u + 4 + 8 + 10 + (28 * 12 + 6) + 6 + 1 + 2);
@@ -219,7 +224,7 @@ TEST(JournalPageTest, RemarksFillTheLastColumnCutToFit) {
     for (const auto& c : cases) {
         JournalInput input = MonthInput(28);
         input.lines[4].remarks = c.remarks;
-        const std::vector<DrawOp> ops = JournalPage(input, FakeMeasurer());
+        const std::vector<DrawOp> ops = Page(input);
         const TextOp* remarks = FindText(ops, c.printed);
         ASSERT_NE(remarks, nullptr) << c.remarks;
         EXPECT_EQ(remarks->x, 3397);
@@ -227,7 +232,7 @@ TEST(JournalPageTest, RemarksFillTheLastColumnCutToFit) {
         EXPECT_EQ(remarks->font, kRemarksFont);
         EXPECT_EQ(remarks->background, kWhite);
         // One text more than without remarks, and nothing else changes.
-        const std::vector<DrawOp> plain = JournalPage(MonthInput(28), FakeMeasurer());
+        const std::vector<DrawOp> plain = Page(MonthInput(28));
         EXPECT_EQ(ops.size(), plain.size() + 1);
     }
 }
@@ -235,7 +240,7 @@ TEST(JournalPageTest, RemarksFillTheLastColumnCutToFit) {
 TEST(JournalPageTest, FractionalFactorsGivingWholePixelsAreNotCutShort) {
     // U = 100, M = 150: 8.2 U and 13.2 U are whole numbers that a product in
     // binary floating point would land just below.
-    const std::vector<DrawOp> ops = JournalPage(MonthInput(28, 2100), FakeMeasurer());
+    const std::vector<DrawOp> ops = Page(MonthInput(28, 2100));
     const std::vector<LineOp> lines = Lines(ops);
     const std::array<int, 9> ruleX = {150, 520, 670, 820, 970, 1120, 1270, 1470, 1950};
     for (std::size_t i = 0; i < ruleX.size(); ++i) {

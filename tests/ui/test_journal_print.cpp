@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -15,7 +16,11 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <random>
+#include <variant>
 
 #include "bookings/month_change.h"
 #include "data/clock.h"
@@ -48,6 +53,66 @@ QString Poppler(const QString& tool, const QStringList& arguments) {
         return QString();
     }
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The journal as it was drawn before its texts were shaped once: the width of
+// every text from the font's metrics, and each text drawn on its own.
+class MetricsMeasurer : public kolvaro::JournalMeasurer {
+  public:
+    explicit MetricsMeasurer(QPaintDevice* device) : device_(device) {}
+    int TextWidth(const kolvaro::JournalFont& font, std::string_view text) override {
+        return QFontMetrics(JournalFont(font), device_)
+            .horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    int LineHeight() override {
+        return QFontMetrics(JournalFont(kolvaro::JournalFont{11, false}), device_).height();
+    }
+
+  private:
+    QPaintDevice* device_;
+};
+
+void DrawTextByText(QPainter& painter, const std::vector<kolvaro::DrawOp>& ops) {
+    for (const kolvaro::DrawOp& op : ops) {
+        if (const auto* text = std::get_if<kolvaro::TextOp>(&op)) {
+            painter.setFont(JournalFont(text->font));
+            const QString content = QString::fromStdString(text->text);
+            const QFontMetrics metrics = painter.fontMetrics();
+            const QRect cell(text->x, text->y, metrics.horizontalAdvance(content),
+                             metrics.height());
+            const kolvaro::Rgb ground = text->background;
+            painter.fillRect(cell, QColor(ground.red, ground.green, ground.blue));
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(text->x, text->y + metrics.ascent()), content);
+        } else {
+            // The rules and frames are drawn as before; one page with only
+            // its texts shows what the shaping changed.
+        }
+    }
+}
+
+// A white page of A4 at 150 dpi.
+QImage BlankPage() {
+    QImage page(1240, 1754, QImage::Format_RGB32);
+    page.setDotsPerMeterX(5906);
+    page.setDotsPerMeterY(5906);
+    page.fill(Qt::white);
+    return page;
+}
+
+// A random text of the characters a journal shows: letters with umlauts,
+// digits, blanks (also at the ends), punctuation, the ellipsis, and a tab,
+// which a name in an edited settings file may hold.
+QString RandomText(std::mt19937& random) {
+    static const QString characters =
+        QStringLiteral("aehilmnrstuAKMSWäöüÄÖÜß0123456789  .,:;-()'\"§€…\t");
+    const int length = std::uniform_int_distribution<int>(0, 40)(random);
+    QString text;
+    for (int i = 0; i < length; ++i) {
+        text +=
+            characters[std::uniform_int_distribution<qsizetype>(0, characters.size() - 1)(random)];
+    }
+    return text;
 }
 
 }  // namespace
@@ -248,6 +313,74 @@ class JournalPrintTest : public WindowTest {
         QCOMPARE(dialogs->errors,
                  QStringList(QStringLiteral("Listenindex außerhalb des zulässigen Bereichs")));
         QVERIFY(!QFile::exists(PdfPath()));
+    }
+
+    // A text is measured and drawn from one shaping, and a text the page
+    // shows again is not shaped again: the widths are the font's own, for any
+    // text, and a page with remarks cut to their column, blanks at a name's
+    // end and umlauts looks as it did when every text was measured and drawn
+    // on its own.
+    void textsShapedOnceMeasureAndDrawAsTheFontsMetrics() {
+        QImage device = BlankPage();
+        std::mt19937 random(24);
+        for (const kolvaro::JournalFont font :
+             {kolvaro::JournalFont{14, true}, kolvaro::JournalFont{10, false},
+              kolvaro::JournalFont{10, true}, kolvaro::kRemarksFont}) {
+            DeviceJournalMeasurer shaped(&device);
+            MetricsMeasurer metrics(&device);
+            for (int i = 0; i < 300; ++i) {
+                const std::string text = RandomText(random).toStdString();
+                QCOMPARE(shaped.TextWidth(font, text), metrics.TextWidth(font, text));
+            }
+        }
+
+        kolvaro::JournalInput input;
+        input.dateFrom = QStringLiteral("01.03.2008").toStdString();
+        input.dateTo = QStringLiteral("31.03.2008").toStdString();
+        input.employee = QStringLiteral("0007        Jürgen\tWeiß-Müller  ").toStdString();
+        input.printDate = "15.03.2008";
+        input.printTime = "09:41";
+        input.headings = {"Kommt", "Pause", "Pause", "Geht", "Tag", "Summe"};
+        for (int day = 1; day <= 31; ++day) {
+            kolvaro::JournalLine line;
+            line.identity = {
+                day % 7 == 0 ? "So" : "Mo",
+                QStringLiteral("%1.03.2008").arg(day, 2, 10, QLatin1Char('0')).toStdString()};
+            line.booking.cells = {"07:30", "12:00", "12:30",
+                                  "16:00", "08:00", QString::number(day * 8).toStdString() + ":00"};
+            if (day % 3 == 0) {
+                line.remarks = QStringLiteral(
+                                   "Ostermontag, Arbeitszeit 11:01, Ruhezeit 9:30 (§ 5), "
+                                   "Pause fehlt")
+                                   .left(day * 3)
+                                   .toStdString();
+            }
+            input.lines.push_back(line);
+        }
+        input.totalCaption = "248:00 ";
+        input.pageWidth = device.width() - 20;
+        input.pageHeight = device.height() - 20;
+
+        QImage once = BlankPage();
+        {
+            DeviceJournalMeasurer texts(&once);
+            const std::vector<kolvaro::DrawOp> ops = kolvaro::JournalPage(input, texts);
+            std::vector<kolvaro::DrawOp> onlyTexts;
+            std::copy_if(ops.begin(), ops.end(), std::back_inserter(onlyTexts),
+                         [](const kolvaro::DrawOp& op) {
+                             return std::holds_alternative<kolvaro::TextOp>(op);
+                         });
+            QPainter painter(&once);
+            RenderJournal(painter, texts, onlyTexts);
+        }
+        QImage byText = BlankPage();
+        {
+            MetricsMeasurer metrics(&byText);
+            QPainter painter(&byText);
+            DrawTextByText(painter, kolvaro::JournalPage(input, metrics));
+        }
+        QVERIFY(once == byText);
+        QVERIFY(once != BlankPage());
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -114,6 +115,22 @@ class UnprivilegedUser {
 
   private:
     bool active_ = false;
+};
+
+// The platform's own drawing of a cell first, then the grid's delegate over
+// it: how the booking grid was drawn when the platform painted each cell too.
+class PlatformUnder : public QStyledItemDelegate {
+  public:
+    PlatformUnder(QAbstractItemDelegate* own, QObject* parent)
+        : QStyledItemDelegate(parent), own_(own) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        own_->paint(painter, option, index);
+    }
+
+  private:
+    QAbstractItemDelegate* own_;
 };
 
 }  // namespace
@@ -1218,6 +1235,57 @@ class PeriodGridTest : public WindowTest {
         QVERIFY(!hasRed(4));
         const QRect monday = main->GridDatum->visualRect(main->GridDatum->model()->index(4, 0));
         QCOMPARE(dates.pixelColor(monday.left() + 1, monday.top() + 1), QColor(236, 255, 236));
+    }
+    // The grid's cells are drawn by the program alone, and nothing of what
+    // the platform would draw under them may show: with the platform's
+    // drawing first the grid looks the same, pixel for pixel, whatever the
+    // cell (empty, filled, totals, heading, a limit's frame and a note's
+    // corner) and wherever the current cell and the focus are.
+    void gridLooksAsWithThePlatformsDrawingUnder_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("gridFocused");
+
+        QTest::newRow("filled time current") << 4 << 0 << true;
+        QTest::newRow("empty time current") << 5 << 1 << true;
+        QTest::newRow("Tag with a frame current") << 4 << 4 << true;
+        QTest::newRow("focus elsewhere") << 4 << 0 << false;
+    }
+
+    void gridLooksAsWithThePlatformsDrawingUnder() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(bool, gridFocused);
+        Start(kEmployee);
+        main->cbxMonat->setCurrentIndex(1);
+        // 04.02.: 11.5 hours, more than the law allows (a frame); 05.02.:
+        // only "Kommt" (a note in the corner).
+        EnterTime(4, 0, QStringLiteral("0600"));
+        Type(QStringLiteral("1200"));
+        PressEnter();
+        Type(QStringLiteral("1230"));
+        PressEnter();
+        Type(QStringLiteral("1800"));
+        PressEnter();
+        EnterTime(5, 0, QStringLiteral("0730"));
+        GoTo(row, column);
+        if (!gridFocused) {
+            main->lstMitarbeiter->setFocus(Qt::OtherFocusReason);
+        }
+        const QImage alone = main->Grid->viewport()->grab().toImage();
+        QAbstractItemDelegate* const own = main->Grid->itemDelegate();
+        PlatformUnder under(own, nullptr);
+        main->Grid->setItemDelegate(&under);
+        const QImage withPlatform = main->Grid->viewport()->grab().toImage();
+        main->Grid->setItemDelegate(own);
+        QCOMPARE(alone.size(), withPlatform.size());
+        for (int y = 0; y < alone.height(); ++y) {
+            for (int x = 0; x < alone.width(); ++x) {
+                if (alone.pixel(x, y) != withPlatform.pixel(x, y)) {
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+                }
+            }
+        }
     }
 };
 
