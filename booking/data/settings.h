@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -117,6 +118,16 @@ class SettingsSnapshot {
     // The lowest number from 0001 to 9999 that no employee has.
     std::optional<std::string> FindFreeNumber() const;
     EmployeeRecord ReadEmployee(std::string_view firstFour) const;
+    // One key of one section as the file holds it (the working-time account
+    // of an employee, the [Lohn] section); nothing when it is not there.
+    std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
+    // The values of `keys` (ASCII names) in every section that holds at least
+    // one of them, in one walk over the file: by the section's name as the
+    // file holds it, the first section of a name counting. For a question
+    // about every employee, where asking section by section would read the
+    // file once per employee.
+    std::map<std::string, std::vector<std::optional<std::string>>, std::less<>>
+    ReadValuesOfSections(std::span<const std::string_view> keys) const;
 
   private:
     SettingsSnapshot(std::string path, bool unreadable, std::string bytes);
@@ -152,6 +163,20 @@ class Settings {
     // nothing is.
     SettingsSnapshot WriteEmployee(const EmployeeRecord& record) const;
     SettingsSnapshot DeleteEmployee(std::string_view number) const;
+    // Keys of a section that a dialog changed, in one write: a value sets the
+    // key, none removes it; the section's other keys stay as the file holds
+    // them then. Nothing is written when nothing is asked for.
+    struct KeyChange {
+        std::string key;
+        std::optional<std::string> value;
+    };
+    SettingsSnapshot WriteSectionKeys(std::string_view section,
+                                      std::span<const KeyChange> changes) const;
+    // The same for an employee's section, which must still be there: another
+    // program may have deleted the employee meanwhile, and keys written then
+    // would leave a section without a record.
+    SettingsSnapshot WriteEmployeeKeys(std::string_view number,
+                                       std::span<const KeyChange> changes) const;
 
   private:
     // The file's bytes as they are now, for a writer holding the folder lock.
@@ -159,6 +184,8 @@ class Settings {
     SettingsSnapshot WriteKeys(std::string bytes, std::string_view section,
                                std::span<const ProfileDocument::KeyValue> values) const;
     SettingsSnapshot Save(std::string bytes) const;
+    SettingsSnapshot ChangeKeys(std::string bytes, std::string_view section,
+                                std::span<const KeyChange> changes) const;
 
     std::string path_;
 };
