@@ -11,9 +11,9 @@ std::string Signed(int minutes) {
     return (minutes > 0 ? "+" : "") + DurationText(minutes);
 }
 
-// The right edges of the columns after the first, in twentieths of the
-// width between the margins.
-constexpr std::array<int, 7> kColumnEnds = {0, 6, 9, 12, 15, 18, 20};
+// The right edge of each column, in twentieths of the width between the
+// margins.
+constexpr std::array<int, 7> kColumnEnds = {3, 5, 7, 10, 13, 16, 20};
 
 }  // namespace
 
@@ -83,8 +83,10 @@ std::vector<DrawOp> YearPage(const YearPageInput& input, const JournalMeasurer& 
     const auto ending = [&](const std::string& content, const JournalFont& font, int right, int y) {
         text(content, font, right - measurer.TextWidth(font, content), y);
     };
+    // The rules come after the texts, whose opaque cells would hide them.
+    std::vector<DrawOp> rules;
     const auto rule = [&](int x1, int y1, int x2, int y2) {
-        ops.push_back(LineOp{x1, y1, x2, y2, kBlack, kJournalPenWidth});
+        rules.push_back(LineOp{x1, y1, x2, y2, kBlack, kJournalPenWidth});
     };
 
     ops.push_back(RectOp{m, 3 * h, pw - m, 8 * h, kBlack, kWhite, kJournalPenWidth});
@@ -116,6 +118,11 @@ std::vector<DrawOp> YearPage(const YearPageInput& input, const JournalMeasurer& 
     }
     rule(m, 10 * h, m, line * h);
     rule(pw - m, 10 * h, pw - m, line * h);
+    for (std::size_t column = 0; column + 1 < kColumnEnds.size(); ++column) {
+        const int x = m + width * kColumnEnds[column] / 20;
+        rule(x, 10 * h, x, line * h);
+    }
+    ops.insert(ops.end(), rules.begin(), rules.end());
 
     ++line;
     text(YearVacationLine(input.view, input.year), regular, m + u / 4, line * h);

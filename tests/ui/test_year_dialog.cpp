@@ -11,8 +11,16 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <QPrinter>
+
 #include "bookings/account_files.h"
+#include "bookings/month_file.h"
+#include "bookings/month_journal.h"
+#include "bookings/period.h"
+#include "bookings/totals.h"
+#include "journal_printer.h"
 #include "kolvaro_test_main.h"
+#include "month_end_run.h"
 #include "window_fixture.h"
 #include "year_dialog.h"
 
@@ -105,6 +113,55 @@ class YearDialogTest : public WindowTest {
                     .match(text)
                     .hasMatch());
         QVERIFY(text.contains(QStringLiteral("Urlaub 2026: Anspruch 25")));
+    }
+
+    // "alle Mitarbeiter ...": the page of an employee with an account has its
+    // block, the page of one without has none.
+    void monthEndPagesCarryTheAccount() {
+        const auto dialog = Open();
+        const kolvaro::PeriodCheck period = kolvaro::CheckPeriod("01.03.2026", "31.03.2026");
+        std::vector<kolvaro::DayIdentity> dates{{"", "Datum"}};
+        dates.insert(dates.end(), period.days.begin(), period.days.end());
+        std::vector<kolvaro::BookingDay> rows(period.days.size());
+        rows[3].cells = {"08:00", "12:00", "12:30", "16:30", "", ""};
+        const std::string caption = kolvaro::ComputeTotals(rows);
+        rows.insert(rows.begin(), {{"Kommt", "Pause", "Pause", "Geht", "Tag", "Summe"}});
+        for (const char* entry : {"0007        Meier", "0008        Schulz"}) {
+            kolvaro::SaveMonthFile(
+                kolvaro::MonthFileName(dir->path().toStdString(), kolvaro::NumberOfEntry(entry),
+                                       "31.03.2026"),
+                kolvaro::ComposeMonthLines(entry, dates, rows, caption));
+        }
+        WriteAll(Path(QStringLiteral("velmora.ini")),
+                 "[0007]\r\nNummer=0007\r\nName=Meier\r\nSollMo=8:00\r\nSollDi=8:00\r\n"
+                 "SollMi=8:00\r\nSollDo=8:00\r\nSollFr=8:00\r\nKontoBeginn=01.03.2026\r\n"
+                 "[0008]\r\nNummer=0008\r\nName=Schulz\r\n");
+        MonthEndJob job;
+        job.programDirectory = dir->path().toStdString();
+        job.endDate = "31.03.2026";
+        job.entries = {"0007        Meier", "0008        Schulz"};
+        job.frame.dateFrom = "01.03.2026";
+        job.frame.dateTo = "31.03.2026";
+        job.frame.headings = {"Kommt", "Pause", "Pause", "Geht", "Tag", "Summe"};
+        job.frame.lines = kolvaro::EmptyJournalLines(period.days);
+        job.accounts =
+            kolvaro::SettingsSnapshot::Read(Path(QStringLiteral("velmora.ini")).toStdString())
+                .ReadValuesOfSections(kolvaro::kAccountKeys);
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpJournalPrinter(printer);
+        const QString pdf = Path(QStringLiteral("alle.pdf"));
+        QCOMPARE(RunMonthEndToPdf(job, printer, pdf, {}).pages, 2);
+        const QStringList pages = PdfText(pdf).split(u'\f');
+        QVERIFY(pages.size() >= 2);
+        // 22 working days of 8 h; 8 h worked, 16 h credited for vacation and sickness.
+        QVERIFY2(pages[0].contains(QStringLiteral("Arbeitszeitkonto")), qPrintable(pages[0]));
+        QVERIFY(QRegularExpression(QStringLiteral("Soll 176:00 +Ist 24:00 +Differenz -152:00 +"
+                                                  "Saldo Vormonat 0:00 +Saldo neu -152:00"))
+                    .match(pages[0])
+                    .hasMatch());
+        QVERIFY(pages[0].contains(QStringLiteral("Krankheitstage 1")));
+        QVERIFY(!pages[1].contains(QStringLiteral("Arbeitszeitkonto")));
+        QVERIFY(!pages[1].contains(QStringLiteral("Soll ")));
     }
 };
 
