@@ -110,8 +110,7 @@ std::string PayrollMessage(const PayrollTally& tally) {
         for (const std::string& file : tally.files) {
             text += "\n" + file;
         }
-        text += "\n\n" + std::to_string(tally.handedOver) +
-                (tally.handedOver == 1 ? " Mitarbeiter übergeben." : " Mitarbeiter übergeben.");
+        text += "\n\n" + std::to_string(tally.handedOver) + " Mitarbeiter übergeben.";
     }
     if (tally.withoutData > 0) {
         text += "\n" + std::to_string(tally.withoutData) +
