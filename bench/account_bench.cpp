@@ -20,6 +20,7 @@
 #include "bookings/month_journal.h"
 #include "bookings/period.h"
 #include "bookings/totals.h"
+#include "data/calendar.h"
 #include "data/durable_file.h"
 #include "data/settings.h"
 #include "data/time_text.h"
@@ -79,13 +80,26 @@ std::vector<std::pair<int, int>> MonthsUpTo(int month, int year, int count) {
 
 // The settings of `count` employees, each with an account from `start`.
 std::string SettingsWithAccounts(int count, const std::string& start) {
-    std::string bytes = SettingsFileBytes(count);
-    for (int n = count; n >= 1; --n) {
-        const std::string key = "Nummer=" + kolvaro::ZeroPad(n, 4) + "\r\n";
-        const std::size_t at = bytes.find(key);
-        bytes.insert(at + key.size(), std::string(kAccountKeys) + "KontoBeginn=" + start + "\r\n");
+    std::string keys = kAccountKeys;
+    keys += "KontoBeginn=";
+    keys += start;
+    keys += "\r\n";
+    const std::string bytes = SettingsFileBytes(count);
+    // One pass: the sections come in the order of their numbers.
+    std::string out;
+    out.reserve(bytes.size() + static_cast<std::size_t>(count) * keys.size());
+    std::size_t from = 0;
+    for (int n = 1; n <= count; ++n) {
+        std::string key = "Nummer=";
+        key += kolvaro::ZeroPad(n, 4);
+        key += "\r\n";
+        const std::size_t at = bytes.find(key, from) + key.size();
+        out.append(bytes, from, at - from);
+        out += keys;
+        from = at;
     }
-    return bytes;
+    out.append(bytes, from, std::string::npos);
+    return out;
 }
 
 struct Folder {
