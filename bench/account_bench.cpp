@@ -244,8 +244,9 @@ void ReadMonthFiles(benchmark::State& state) {
 void HandOver(benchmark::State& state) {
     const Folder& f = PayrollFolder();
     for (auto _ : state) {
-        const PayrollJob job = MakePayrollJob(
-            kolvaro::SettingsSnapshot::Read(f.folder + "/velmora.ini"), f.folder, 1, 2025);
+        PayrollJob job = MakePayrollJob(kolvaro::SettingsSnapshot::Read(f.folder + "/velmora.ini"),
+                                        f.folder, 1, 2025);
+        job.targetDirectory = f.folder + "/";  // the fixture's export folder is an office's
         const kolvaro::PayrollTally tally = RunPayroll(job, {});
         if (tally.handedOver != 9999) {
             state.SkipWithError("not every employee handed over");
