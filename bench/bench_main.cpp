@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     bench::RegisterWindowBenchmarks();
     bench::RegisterStartupBenchmarks();
     bench::RegisterMonthEndBenchmarks();
+    bench::RegisterAccountBenchmarks();
 
     bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

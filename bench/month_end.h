@@ -17,4 +17,7 @@ int RunMonthEndOnce(const std::string& folder);
 
 void RegisterMonthEndBenchmarks();
 
+// The working-time account and the hand-over to payroll (account_bench.cpp).
+void RegisterAccountBenchmarks();
+
 }  // namespace bench

@@ -75,4 +75,68 @@ MonthInput ReadAccountMonth(const std::string& programDirectory, std::string_vie
     return input;
 }
 
+AccountRead AccountOfValues(const std::vector<std::optional<std::string>>& values) {
+    return ReadAccount([&values](std::string_view key) -> std::optional<std::string> {
+        for (std::size_t i = 0; i < kAccountKeys.size() && i < values.size(); ++i) {
+            if (kAccountKeys[i] == key) {
+                return values[i];
+            }
+        }
+        return std::nullopt;
+    });
+}
+
+AccountRead ReadEmployeeAccount(const SettingsSnapshot& settings, std::string_view number) {
+    std::vector<std::optional<std::string>> values;
+    for (const std::string_view key : kAccountKeys) {
+        values.push_back(settings.ReadValue(number, key));
+    }
+    return AccountOfValues(values);
+}
+
+MonthStatement StatementFromFiles(const AccountSettings& account,
+                                  const std::string& programDirectory, std::string_view number,
+                                  int month, int year, std::string_view federalState) {
+    const MonthSource source = [&](int m, int y) {
+        return ReadAccountMonth(programDirectory, number, m, y, federalState);
+    };
+    const AccountCarry carry = CarryInto(account, month, year, source);
+    const MonthInput shown = source(month, year);
+    MonthStatement statement = StatementOf(carry, FiguresOfMonth(account, month, year, shown.days));
+    statement.unreadable.insert(statement.unreadable.end(), shown.unreadable.begin(),
+                                shown.unreadable.end());
+    return statement;
+}
+
+std::vector<std::string> AccountBlockLines(const AccountRead& account,
+                                           const std::string& programDirectory,
+                                           std::string_view number, int month, int year,
+                                           std::string_view federalState) {
+    if (!account.problem.empty()) {
+        return {"Arbeitszeitkonto", account.problem};
+    }
+    if (!account.account || BeforeAccount(*account.account, month, year)) {
+        return {};
+    }
+    const MonthStatement statement =
+        StatementFromFiles(*account.account, programDirectory, number, month, year, federalState);
+    std::vector<std::string> lines = {"Arbeitszeitkonto", AccountLine(statement),
+                                      VacationLine(statement)};
+    if (!statement.unreadable.empty()) {
+        std::string line = "Nicht gelesen, in den Zahlen fehlt:";
+        for (const std::string& path : statement.unreadable) {
+            line += " " + path.substr(path.find_last_of('/') + 1);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+YearView YearFromFiles(const AccountSettings& account, const std::string& programDirectory,
+                       std::string_view number, int year, std::string_view federalState) {
+    return YearOf(account, year, [&](int m, int y) {
+        return ReadAccountMonth(programDirectory, number, m, y, federalState);
+    });
+}
+
 }  // namespace kolvaro

@@ -102,6 +102,14 @@ class PageBuilder {
         Rule(m, line * h_, pw - m, line * h_);
         Rule(m, (line + 1) * h_, pw - m, (line + 1) * h_);
 
+        // The account's block, one free line below the total.
+        line += 1;
+        for (std::size_t i = 0; i < input_.account.size(); ++i) {
+            font_ = i == 0 ? kBoldFont : kRegularFont;  // the first line is its caption
+            ++line;
+            Text(input_.account[i], geometry_.At(5), line);
+        }
+
         font_ = kFooterFont;
         background_ = kSilver;
         ops_.push_back(RectOp{m, ph - m - h_, pw - m, ph - m, kWhite, kSilver, kJournalPenWidth});

@@ -90,8 +90,11 @@ struct JournalInput {
     std::array<std::string, 6> headings;  // Kommt, Pause, Pause, Geht, Tag, Summe
     std::vector<JournalLine> lines;       // one per day of the period
     std::string totalCaption;             // the total panel's caption, "H:MM "
-    int pageWidth = 0;                    // printable width PW
-    int pageHeight = 0;                   // printable height PH
+    // The working-time account of the month, a line each, printed below the
+    // total; empty for an employee without an account.
+    std::vector<std::string> account;
+    int pageWidth = 0;   // printable width PW
+    int pageHeight = 0;  // printable height PH
 };
 
 // The page in drawing order: title frame and texts, headings and their rules,

@@ -29,6 +29,11 @@ inline constexpr std::string_view kBalanceInKey = "KontoSaldo";
 inline constexpr std::string_view kVacationPerYearKey = "UrlaubJahr";
 inline constexpr std::string_view kVacationInKey = "UrlaubUebertrag";
 
+// Every key of the account, the week from Monday first.
+inline constexpr std::array<std::string_view, 11> kAccountKeys = {
+    "SollMo", "SollDi",      "SollMi",     "SollDo",     "SollFr",         "SollSa",
+    "SollSo", "KontoBeginn", "KontoSaldo", "UrlaubJahr", "UrlaubUebertrag"};
+
 struct AccountSettings {
     std::array<int, 7> targetMinutes{};  // by weekday 1 (Sunday) .. 7 (Saturday), index - 1
     int startDay = 1;

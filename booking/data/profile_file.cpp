@@ -574,6 +574,25 @@ bool ProfileDocument::EraseSection(std::string_view section) {
     return true;
 }
 
+bool ProfileDocument::EraseKey(std::string_view section, std::string_view key) {
+    const auto name = InFile(Trim(section), Utf8());
+    const auto keyName = InFile(Trim(key), Utf8());
+    if (!name || !keyName) {
+        return false;
+    }
+    const Section* found = FindInFile(*name);
+    if (found == nullptr) {
+        return false;
+    }
+    std::vector<Line>& lines =
+        LinesOf(sections_[static_cast<std::size_t>(found - sections_.data())]);
+    const auto before = lines.size();
+    std::erase_if(lines, [&](const Line& line) {
+        return line.keyLength != 0 && SameName(KeyOf(line), *keyName);
+    });
+    return lines.size() != before;
+}
+
 std::string ProfileDocument::Bytes() const {
     std::string bytes;
     bytes.reserve(buffer_.size() + 2 * sections_.size() + 2);

@@ -52,6 +52,9 @@ class ProfileDocument {
     // Removes the section with all its keys (every copy of it, should it occur
     // twice); false when there was no such section.
     bool EraseSection(std::string_view section);
+    // Removes the key from the section that counts (every line of that name
+    // in it); false when there was no such key.
+    bool EraseKey(std::string_view section, std::string_view key);
 
     // The file's bytes, every line ending in CR LF.
     std::string Bytes() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <utility>
 
 #include "cp1252.h"
@@ -118,6 +119,43 @@ std::string SettingsSnapshot::ValueOf(std::string_view section, std::string_view
     // Only the one section is looked at: the file may hold thousands of others.
     return ProfileDocument::OfSection(Answerable(), section, FileName(path_))
         .ReadString(section, key, fallback);
+}
+
+std::optional<std::string> SettingsSnapshot::ReadValue(std::string_view section,
+                                                       std::string_view key) const {
+    return ProfileDocument::OfSection(Answerable(), section, FileName(path_)).Value(section, key);
+}
+
+std::map<std::string, std::vector<std::optional<std::string>>, std::less<>>
+SettingsSnapshot::ReadValuesOfSections(std::span<const std::string_view> keys) const {
+    std::map<std::string, std::vector<std::optional<std::string>>, std::less<>> result;
+    ProfileScan scan(Answerable());
+    std::vector<std::optional<std::string_view>> stored(keys.size());
+    std::set<std::string> names;  // upper-cased: a later section of a name does not count
+    while (scan.Next()) {
+        std::string name(scan.Name());
+        std::string folded = name;
+        std::transform(folded.begin(), folded.end(), folded.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (!names.insert(folded).second) {
+            continue;
+        }
+        std::fill(stored.begin(), stored.end(), std::nullopt);
+        scan.FindValues(keys, stored);
+        if (std::none_of(stored.begin(), stored.end(),
+                         [](const auto& value) { return value.has_value(); })) {
+            continue;
+        }
+        std::vector<std::optional<std::string>> values(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (stored[i]) {
+                values[i].emplace();
+                scan.AppendValue(*stored[i], *values[i]);
+            }
+        }
+        result.emplace(std::move(name), std::move(values));
+    }
+    return result;
 }
 
 Mode SettingsSnapshot::ReadMode() const {
@@ -349,6 +387,50 @@ SettingsSnapshot Settings::DeleteEmployee(std::string_view number) const {
         return SettingsSnapshot(path_, std::move(bytes));  // nothing to erase: nothing written
     }
     return Save(document.Bytes());
+}
+
+SettingsSnapshot Settings::ChangeKeys(std::string bytes, std::string_view section,
+                                      std::span<const KeyChange> changes) const {
+    if (changes.empty()) {
+        return SettingsSnapshot(path_, std::move(bytes));
+    }
+    const bool removes = std::any_of(changes.begin(), changes.end(),
+                                     [](const KeyChange& change) { return !change.value; });
+    if (!removes) {
+        std::vector<ProfileDocument::KeyValue> values;
+        for (const KeyChange& change : changes) {
+            values.push_back({change.key, *change.value});
+        }
+        return WriteKeys(std::move(bytes), section, values);
+    }
+    ProfileDocument document(std::move(bytes), FileName(path_));
+    for (const KeyChange& change : changes) {
+        if (change.value) {
+            document.WriteString(section, change.key, *change.value);
+        } else {
+            document.EraseKey(section, change.key);
+        }
+    }
+    return Save(document.Bytes());
+}
+
+SettingsSnapshot Settings::WriteSectionKeys(std::string_view section,
+                                            std::span<const KeyChange> changes) const {
+    const FolderLock turn(path_);
+    return ChangeKeys(BytesForChange(), section, changes);
+}
+
+SettingsSnapshot Settings::WriteEmployeeKeys(std::string_view number,
+                                             std::span<const KeyChange> changes) const {
+    const FolderLock turn(path_);
+    std::string bytes = BytesForChange();
+    const std::optional<std::string> recorded =
+        ProfileDocument::OfSection(bytes, number, FileName(path_)).Value(number, "Nummer");
+    if (!recorded || recorded->empty()) {
+        throw Failure("Der Mitarbeiter " + std::string(number) +
+                      " ist nicht mehr gespeichert; es wurde nichts geschrieben.");
+    }
+    return ChangeKeys(std::move(bytes), number, changes);
 }
 
 std::optional<std::string> TimeBoundForField(std::string_view stored) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -151,6 +152,16 @@ class SettingsSnapshot {
     // not among `alsoTaken` (numbers whose files are still in the folder).
     std::optional<std::string> FindFreeNumber(std::span<const int> alsoTaken = {}) const;
     EmployeeRecord ReadEmployee(std::string_view firstFour) const;
+    // One key of one section as the file holds it (the working-time account
+    // of an employee, the [Lohn] section); nothing when it is not there.
+    std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
+    // The values of `keys` (ASCII names) in every section that holds at least
+    // one of them, in one walk over the file: by the section's name as the
+    // file holds it, the first section of a name counting. For a question
+    // about every employee, where asking section by section would read the
+    // file once per employee.
+    std::map<std::string, std::vector<std::optional<std::string>>, std::less<>>
+    ReadValuesOfSections(std::span<const std::string_view> keys) const;
 
   private:
     SettingsSnapshot(std::string path, bool unreadable, std::string bytes);
@@ -204,6 +215,20 @@ class Settings {
                                   const std::function<void()>& moveFiles,
                                   const std::function<void()>& undoMove) const;
     SettingsSnapshot DeleteEmployee(std::string_view number) const;
+    // Keys of a section that a dialog changed, in one write: a value sets the
+    // key, none removes it; the section's other keys stay as the file holds
+    // them then. Nothing is written when nothing is asked for.
+    struct KeyChange {
+        std::string key;
+        std::optional<std::string> value;
+    };
+    SettingsSnapshot WriteSectionKeys(std::string_view section,
+                                      std::span<const KeyChange> changes) const;
+    // The same for an employee's section, which must still be there: another
+    // program may have deleted the employee meanwhile, and keys written then
+    // would leave a section without a record.
+    SettingsSnapshot WriteEmployeeKeys(std::string_view number,
+                                       std::span<const KeyChange> changes) const;
 
   private:
     // The file's bytes as they are now, for a writer holding the folder lock.
@@ -215,6 +240,8 @@ class Settings {
     // `bytes` holds the employee with `basis`'s values for `keys`.
     void CheckBasis(std::string_view bytes, std::string_view number,
                     std::span<const std::size_t> keys, const EmployeeRecord& basis) const;
+    SettingsSnapshot ChangeKeys(std::string bytes, std::string_view section,
+                                std::span<const KeyChange> changes) const;
 
     std::string path_;
 };

@@ -17,8 +17,27 @@ const QString kInvalidInput = QStringLiteral(
 }  // namespace
 
 MaskedEdit::MaskedEdit(Kind kind, QWidget* parent) : QLineEdit(parent), kind_(kind) {
-    // Qt's "9" is a required digit, "0" an optional one.
-    setInputMask(kind == Kind::Time ? QStringLiteral("99:99;_") : QStringLiteral("0000;_"));
+    // Qt's "9" is a required digit, "0" an optional one, "#" a digit or sign.
+    switch (kind) {
+        case Kind::Time:
+            setInputMask(QStringLiteral("99:99;_"));
+            break;
+        case Kind::Number:
+            setInputMask(QStringLiteral("0000;_"));
+            break;
+        case Kind::Duration:
+            setInputMask(QStringLiteral("09:99;_"));
+            break;
+        case Kind::SignedDuration:
+            setInputMask(QStringLiteral("#0009:99;_"));
+            break;
+        case Kind::Date:
+            setInputMask(QStringLiteral("99.99.9999;_"));
+            break;
+        case Kind::Days:
+            setInputMask(QStringLiteral("009,0;_"));
+            break;
+    }
 }
 
 QString MaskedEdit::text() const {
@@ -34,10 +53,12 @@ void MaskedEdit::setText(const QString& text) {
         // left, so the digits are put in one by one at their own positions.
         const QSignalBlocker blocker(this);
         QLineEdit::setText(QString());
-        const int length = static_cast<int>(std::min(text.size(), displayText().size()));
+        // The mask's own characters (":", ".", ",") stand where they stand.
+        const QString empty = displayText();
+        const int length = static_cast<int>(std::min(text.size(), empty.size()));
         for (int i = 0; i < length; ++i) {
             const QChar c = text.at(i);
-            if (c == u' ' || c == kBlankShown || (kind_ == Kind::Time && i == 2)) {
+            if (c == u' ' || c == kBlankShown || empty.at(i) != kBlankShown) {
                 continue;
             }
             setCursorPosition(i);

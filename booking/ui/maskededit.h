@@ -4,6 +4,11 @@
 // two digits, every digit required) and an employee number (four optional
 // digits). An unfilled position shows as "_" and reads as a blank, so an
 // empty time field reads "  :  " and an empty number field four blanks.
+//
+// The working-time account adds a duration H:MM (one or two hours digits,
+// the first optional), a signed duration (a sign or digit, three optional
+// digits and one required before ":", so "-  12:30"), a date TT.MM.JJJJ and
+// days with an optional half ("_27,5", "_30,_").
 
 #include <QLineEdit>
 
@@ -11,7 +16,7 @@ class MaskedEdit : public QLineEdit {
     Q_OBJECT
 
   public:
-    enum class Kind { Time, Number };
+    enum class Kind { Time, Number, Duration, SignedDuration, Date, Days };
 
     explicit MaskedEdit(Kind kind, QWidget* parent = nullptr);
 

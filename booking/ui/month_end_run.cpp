@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "bookings/account_files.h"
 #include "bookings/month_change.h"
 #include "bookings/month_file.h"
 #include "data/durable_file.h"
@@ -85,9 +86,18 @@ kolvaro::MonthEndTally RunMonthEnd(const MonthEndJob& job, QPrinter& printer,
         // one check is left out.
         const std::vector<kolvaro::LimitDay> before = kolvaro::ReadLimitDaysBefore(
             job.programDirectory, kolvaro::NumberOfEntry(entry), job.frame.dateFrom);
-        DrawJournalPage(
-            painter, printer,
-            kolvaro::MonthJournal(job.frame, entry, content.bytes, job.federalState, before));
+        kolvaro::JournalInput page =
+            kolvaro::MonthJournal(job.frame, entry, content.bytes, job.federalState, before);
+        if (const auto found = job.accounts.find(kolvaro::NumberOfEntry(entry));
+            found != job.accounts.end()) {
+            // The end date names the month, as it names the month files.
+            const int month = std::stoi(job.endDate.substr(3, 2));
+            const int year = std::stoi(job.endDate.substr(6, 4));
+            page.account = kolvaro::AccountBlockLines(
+                kolvaro::AccountOfValues(found->second), job.programDirectory,
+                kolvaro::NumberOfEntry(entry), month, year, job.federalState);
+        }
+        DrawJournalPage(painter, printer, std::move(page));
         ++tally.pages;
     }
     if (painter.isActive()) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ struct MonthEndJob {
     kolvaro::JournalInput frame;
     // The state whose holidays the remarks name; empty for none.
     std::string federalState;
+    // The working-time account keys of every employee that has any, by number
+    // (SettingsSnapshot::ReadValuesOfSections(kAccountKeys)): their pages get
+    // the account's block. Empty: no page has one.
+    std::map<std::string, std::vector<std::optional<std::string>>, std::less<>> accounts;
 };
 
 // Called before each employee with its place in the list (from 1), the list's

@@ -413,6 +413,42 @@ TEST_F(SettingsFile, DeleteEmployee) {
     EXPECT_EQ(FileBytes(Path()), "[0001]\r\nNummer=0001\r\n");
 }
 
+// A dialog's keys: set, removed (every line of the key, whatever its case),
+// the rest of the file as it was; an employee deleted meanwhile is refused.
+TEST_F(SettingsFile, SectionKeysAreSetAndRemovedAlone) {
+    const Settings settings = Open(
+        "[0001]\r\nNummer=0001\r\nSollMo=8:00\r\nsollmo=9:00\r\nKontoBeginn=01.01.2026\r\n\r\n"
+        "[Lohn]\r\nx=1\r\n");
+    const std::vector<Settings::KeyChange> changes = {
+        {"SollMo", std::nullopt}, {"KontoBeginn", "01.02.2026"}, {"SollDi", "4:00"}};
+    const SettingsSnapshot written = settings.WriteEmployeeKeys("0001", changes);
+    const std::string expected =
+        "[0001]\r\nNummer=0001\r\nKontoBeginn=01.02.2026\r\nSollDi=4:00\r\n\r\n[Lohn]\r\nx=1\r\n";
+    EXPECT_EQ(FileBytes(Path()), expected);
+    EXPECT_EQ(written.ReadValue("0001", "SollDi"), "4:00");
+    EXPECT_EQ(written.ReadValue("0001", "SollMo"), std::nullopt);
+
+    EXPECT_THROW(settings.WriteEmployeeKeys("0002", changes), Failure);
+    EXPECT_EQ(FileBytes(Path()), expected);
+    const std::vector<Settings::KeyChange> lohn = {{"Arbeit", "100"}};
+    settings.WriteSectionKeys("Lohn", lohn);
+    EXPECT_EQ(FileBytes(Path()), expected + "Arbeit=100\r\n");
+}
+
+// One walk gives the keys of every section that has any; a later section of
+// a name does not count.
+TEST_F(SettingsFile, ValuesOfEverySection) {
+    const SettingsSnapshot settings = Read(
+        "[0001]\r\nNummer=0001\r\nKontoBeginn=01.01.2026\r\n[0002]\r\nNummer=0002\r\n"
+        "[0003]\r\nSollMo=\"7:00\"\r\n[0001]\r\nKontoBeginn=02.02.2026\r\n");
+    const std::array<std::string_view, 2> keys = {"SollMo", "KontoBeginn"};
+    const auto values = settings.ReadValuesOfSections(keys);
+    using Values = std::vector<std::optional<std::string>>;
+    EXPECT_EQ(values.size(), 2u);
+    EXPECT_EQ(values.at("0001"), (Values{std::nullopt, "01.01.2026"}));
+    EXPECT_EQ(values.at("0003"), (Values{"7:00", std::nullopt}));
+}
+
 TEST_F(SettingsFile, DamagedFilesReadWithoutHarm) {
     std::string garbage;
     for (int i = 0; i < 50000; ++i) {
