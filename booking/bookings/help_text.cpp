@@ -130,13 +130,24 @@ HelpSection Menus(bool journal) {
                                 AbsenceList() + ") oder " + Quoted("keine Abwesenheit") + ".");
         section.items.push_back(
             "Auf " + Quoted("Journal drucken") + ": " + Quoted("als PDF speichern ...") +
-            " (das Journal des Mitarbeiters als PDF-Datei) und " + Quoted("alle Mitarbeiter ...") +
+            " (das Journal des Mitarbeiters als PDF-Datei), " + Quoted("alle Mitarbeiter ...") +
             " (das Journal jedes Mitarbeiters mit Monatsdatei als ein Dokument, auf einem "
-            "Drucker oder in einer PDF-Datei).");
+            "Drucker oder in einer PDF-Datei), " +
+            Quoted("Lohnübergabe ...") +
+            " (die Stunden des Monats aller Mitarbeiter als Importdatei für DATEV LODAS und als "
+            "Tabelle Lohn_MMJJJJ.csv) und " +
+            Quoted("Lohnübergabe einrichten ...") +
+            " (Berater- und Mandantennummer, die Lohnarten).");
     } else {
         section.items.push_back("Auf " + Quoted("Export") + ": " + Quoted("exportieren nach ...") +
                                 " (der Ordner, in den die Exportdatei geschrieben wird).");
     }
+    section.items.push_back("Auf die Mitarbeiterliste: " + Quoted("Arbeitszeitkonto ...") +
+                            " (Sollzeiten, Beginn und Saldo des Kontos, Urlaubsanspruch; auch "
+                            "Strg+K in der Liste) und " +
+                            Quoted("Jahresübersicht ...") +
+                            " (Soll, Ist, Saldo, Urlaub und Krankheitstage jedes Monats des "
+                            "Jahres, zum Drucken oder als PDF).");
     section.items.push_back("Auf die Datumsspalte: " + Quoted("Feiertage") +
                             " (das Bundesland, dessen gesetzliche Feiertage gezeigt werden, oder " +
                             Quoted("keine") + ").");

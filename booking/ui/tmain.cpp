@@ -387,6 +387,8 @@ void TMain::CreateComponents() {
     Label16->adjustSize();
     Label16->move(6, (lbStunden->height() - Label16->height()) / 2);
 
+    CreateEmployeeMenu();
+
     // The order in which Tab walks the window.
     QWidget* const tabOrder[] = {edNummer,
                                  edName,
@@ -587,7 +589,7 @@ void TMain::ShowControlsForMode(bool generation) {
     btnExport->setToolTip(generation ? QStringLiteral("Buchungen an Dorvane übergeben")
                                      : QString());
     btnExport->setContextMenuPolicy(generation ? Qt::CustomContextMenu : Qt::NoContextMenu);
-    lbQVX->setVisible(!generation);
+    lbQVX->setVisible(!generation && lbKonto->isHidden());
 }
 
 void TMain::btnExportContextMenu(const QPoint& position) {
@@ -639,6 +641,10 @@ void TMain::lbQVXClick() {
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lstMitarbeiter->viewport() && event->type() == QEvent::MouseButtonPress) {
         rowBeforePress_ = lstMitarbeiter->currentRow();
+    }
+    if (watched == lstMitarbeiter->viewport() && event->type() == QEvent::ContextMenu) {
+        lstMitarbeiterContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
     }
     if (watched == btnExport && event->type() == QEvent::ContextMenu &&
         btnExport->contextMenuPolicy() == Qt::CustomContextMenu && !btnExport->isEnabled()) {

@@ -168,6 +168,15 @@ class TMain : public QWidget {
     QMenu* PopupMenu2;                    // on btnDrucken: the journal as PDF, all employees
     QAction* alsPDFspeichern1;
     QAction* alleMitarbeiter1;
+    QAction* lohnuebergabe1;            // the month's hand-over to payroll
+    QAction* lohnuebergabeeinrichten1;  // the payroll office's numbers
+    // Right-click on the employee list: the employee's working-time account.
+    QMenu* PopupMitarbeiter;
+    QAction* arbeitszeitkonto1;  // also Ctrl+K in the list
+    QAction* jahresuebersicht1;
+    // The month's account, where the publisher's line is, for an employee
+    // who has one (journal mode).
+    QLabel* lbKonto;
 
     TKalender* Kalender = nullptr;
 
@@ -209,6 +218,10 @@ class TMain : public QWidget {
     void FeiertageClick(const QString& code);
     void alsPDFspeichern1Click();
     void alleMitarbeiter1Click();
+    void arbeitszeitkonto1Click();
+    void jahresuebersicht1Click();
+    void lohnuebergabe1Click();
+    void lohnuebergabeeinrichten1Click();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -377,6 +390,13 @@ class TMain : public QWidget {
     // Absences (journal mode): the menu, setting one on the current day,
     // and showing them in the date grid.
     void CreateAbsenceMenu();
+    void CreateEmployeeMenu();
+    void lstMitarbeiterContextMenu(const QPoint& globalPosition);
+    // The account of the month shown, beside the total; recomputed from the
+    // files after every change.
+    void ShowAccount(const kolvaro::SettingsSnapshot& settings);
+    // The account's lines of the printed journal; none without an account.
+    std::vector<std::string> AccountBlockOfWindow(const kolvaro::SettingsSnapshot& settings) const;
     void GridContextMenu(const QPoint& globalPosition);
     void SetDayAbsence(int row, int absence);
     void ShowAbsences();

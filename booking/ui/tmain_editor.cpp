@@ -85,6 +85,8 @@ void TMain::ClearEditor() {
         Journal->Show(std::nullopt, {}, std::string());
         ClearBookings();
         ReadMonthClosed();
+        lbKonto->hide();
+        lbQVX->show();
     }
 }
 

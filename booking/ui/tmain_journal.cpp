@@ -95,6 +95,7 @@ void TMain::ShowStored(const kolvaro::SettingsSnapshot& settings,
         // Told once the editor has closed, as a failure would be.
         TellLater(FromStd(kolvaro::OriginalKeptMessage(Journal->Path(), *saved.originalCopy)));
     }
+    ShowAccount(settings);
 }
 
 bool TMain::ShowMonthAsStored(const kolvaro::SettingsSnapshot& settings) {
@@ -112,6 +113,7 @@ bool TMain::ShowMonthAsStored(const kolvaro::SettingsSnapshot& settings) {
     ShowDayNotes(settings);
     Journal->RereadAbsences();
     ShowAbsences();
+    ShowAccount(settings);
     return true;
 }
 
@@ -184,6 +186,7 @@ void TMain::StepJournal(bool undo) {
     }
     if (step->column == kolvaro::JournalMonth::kAbsenceStep) {
         ShowAbsences();
+        ShowAccount(settings);
     } else {
         SetCell(Grid, step->row, step->column, FromStd(step->text));
         CalculateTotals(settings);
@@ -248,6 +251,7 @@ void TMain::SetDayAbsence(int row, int absence) {
         throw;
     }
     ShowAbsences();
+    ShowAccount(settings);
 }
 
 void TMain::ShowAbsences() {

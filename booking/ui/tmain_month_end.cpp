@@ -12,6 +12,7 @@
 #include "bookings/journal_page.h"
 #include "bookings/month_file.h"
 #include "bookings/month_journal.h"
+#include "bookings/work_account.h"
 #include "data/failure.h"
 #include "dialogs.h"
 #include "employeelistbox.h"
@@ -107,6 +108,7 @@ void TMain::alleMitarbeiter1Click() {
         line.remarks.clear();
     }
     job.federalState = settings.ReadFederalState().value_or(std::string());
+    job.accounts = settings.ReadValuesOfSections(kolvaro::kAccountKeys);
 
     const int count = static_cast<int>(job.entries.size());
     QProgressDialog progress(this);

@@ -469,6 +469,7 @@ void TMain::LoadMonthFile(const kolvaro::SettingsSnapshot& settings) {
     ShowAbsences();
     // The marks belong to the month shown, whoever's it is now.
     ShowDayNotes(settings);
+    ShowAccount(settings);
 }
 
 void TMain::ShowCells(const std::vector<std::array<std::optional<std::string>, 6>>& cells,

@@ -90,5 +90,6 @@ kolvaro::JournalInput TMain::JournalInputFromWindow(
         input.lines.push_back(std::move(line));
     }
     input.totalCaption = lbStunden->text().toStdString();  // the page drops its trailing blank
+    input.account = AccountBlockOfWindow(settings);
     return input;
 }

@@ -504,6 +504,33 @@ class ChangesTest : public WindowTest {
         dialogs->messages.clear();
     }
 
+    // The month's account beside the total follows every change: a typed
+    // time and an absence; an employee without an account keeps the
+    // publisher's line.
+    void accountLineFollowsTheChanges() {
+        Start(kEmployee +
+              "SollMo=8:00\r\nSollDi=8:00\r\nSollMi=8:00\r\nSollDo=8:00\r\nSollFr=8:00\r\n"
+              "KontoBeginn=01.02.2008\r\nKontoSaldo=0:00\r\nUrlaubJahr=30\r\n"
+              "UrlaubUebertrag=30\r\n");
+        February();
+        QVERIFY(main->lbKonto->isVisible());
+        QVERIFY(main->lbQVX->isHidden());
+        QCOMPARE(main->lbKonto->text(),
+                 QStringLiteral("Soll 168:00  Ist 0:00  Diff. -168:00  Saldo -168:00\n"
+                                "Urlaub: Rest 30 von 30  Krankheitstage 0"));
+        GoTo(4, 0);
+        QTest::keyClick(main->Grid, Qt::Key_U);
+        EnterTime(5, 0, QStringLiteral("0800"));
+        EnterTime(5, 3, QStringLiteral("1600"));
+        QCOMPARE(main->lbKonto->text(),
+                 QStringLiteral("Soll 168:00  Ist 16:00  Diff. -152:00  Saldo -152:00\n"
+                                "Urlaub: Rest 29 von 30  Krankheitstage 0"));
+        // January lies before the account: the publisher's line is back.
+        main->cbxMonat->setCurrentIndex(0);
+        QVERIFY(main->lbKonto->isHidden());
+        QVERIFY(main->lbQVX->isVisible());
+    }
+
     // A log that cannot be written stops the change: nothing is stored.
     void unwritableLogStoresNothing() {
         Start(kEmployee);

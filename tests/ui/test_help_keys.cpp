@@ -112,9 +112,10 @@ class HelpKeysTest : public WindowTest {
         QTest::addColumn<QStringList>("menus");
         QTest::newRow("journal") << kEmployee
                                  << QStringList{"PopupMonat", "PopupMenu2", "PopupFeiertage",
-                                                "PopupAbwesenheit"};
+                                                "PopupAbwesenheit", "PopupMitarbeiter"};
         QTest::newRow("generation")
-            << kGeneration + kEmployee << QStringList{"PopupMenu1", "PopupFeiertage"};
+            << kGeneration + kEmployee
+            << QStringList{"PopupMenu1", "PopupFeiertage", "PopupMitarbeiter"};
     }
     void helpNamesEveryMenuAndAltKeyOfTheWindow() {
         QFETCH(QByteArray, ini);
@@ -123,7 +124,7 @@ class HelpKeysTest : public WindowTest {
         // A menu of the window that no mode lists would go unchecked.
         for (const QMenu* menu : main->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
             QVERIFY2(QStringList({"PopupMonat", "PopupMenu2", "PopupFeiertage", "PopupMenu1",
-                                  "PopupAbwesenheit"})
+                                  "PopupAbwesenheit", "PopupMitarbeiter"})
                          .contains(menu->objectName()),
                      qPrintable(menu->objectName() + QStringLiteral(" belongs to no mode here")));
         }

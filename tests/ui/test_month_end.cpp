@@ -175,7 +175,9 @@ class MonthEndTest : public WindowTest {
             items << action->text();
         }
         QCOMPARE(items, QStringList({QStringLiteral("als PDF speichern ..."),
-                                     QStringLiteral("alle Mitarbeiter ...")}));
+                                     QStringLiteral("alle Mitarbeiter ..."), QString(),
+                                     QStringLiteral("Lohnübergabe ..."),
+                                     QStringLiteral("Lohnübergabe einrichten ...")}));
     }
 
     void pdfIsThePrintedPage() {
