@@ -1,7 +1,9 @@
 #include "month_end_run.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressDialog>
 
 #include "bookings/account_files.h"
 #include "bookings/month_change.h"
@@ -127,4 +129,27 @@ kolvaro::MonthEndTally RunMonthEndToPdf(const MonthEndJob& job, QPrinter& printe
         file.Commit();
     }
     return tally;
+}
+
+void ShowRunProgress(QProgressDialog& progress, const QString& name, const QString& title,
+                     int count) {
+    progress.setObjectName(name);
+    progress.setWindowTitle(title);
+    progress.setCancelButtonText(QStringLiteral("Abbrechen"));
+    progress.setRange(0, count);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumWidth(360);
+    progress.show();
+}
+
+MonthEndProgress RunProgressStep(QProgressDialog& progress) {
+    return [&progress](int position, int, const QString& text) {
+        progress.setLabelText(text);
+        progress.setValue(position - 1);
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    };
 }

@@ -15,6 +15,7 @@
 #include "bookings/month_journal.h"
 
 class QPrinter;
+class QProgressDialog;
 
 struct MonthEndJob {
     std::string programDirectory;      // holds the month files
@@ -34,6 +35,15 @@ struct MonthEndJob {
 // Called before each employee with its place in the list (from 1), the list's
 // length and the progress text; false stops the run before that employee.
 using MonthEndProgress = std::function<bool(int position, int count, const QString& text)>;
+
+// The progress dialog of a run over every employee (the month-end run, the
+// hand-over to payroll): window-modal, "Abbrechen", shown at once.
+void ShowRunProgress(QProgressDialog& progress, const QString& name, const QString& title,
+                     int count);
+// The run's call before each employee: shows the text, lets the window
+// answer between two employees (it repaints, the user can stop the run),
+// false once the user stopped it.
+MonthEndProgress RunProgressStep(QProgressDialog& progress);
 
 // One journal page as the PDF file `path` with the document title `title`,
 // the page that printing it would make. The file appears whole or not at all.

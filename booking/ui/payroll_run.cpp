@@ -17,6 +17,7 @@
 #include "data/folder_lock.h"
 #include "data/time_text.h"
 #include "dialogs.h"
+#include "month_end_run.h"
 #include "qt_text.h"
 
 namespace {
@@ -199,23 +200,9 @@ void PayrollHandOver(QWidget* parent, const kolvaro::Settings& ini,
 
     const int count = static_cast<int>(job.entries.size());
     QProgressDialog progress(parent);
-    progress.setObjectName(QStringLiteral("PayrollProgressDialog"));
-    progress.setWindowTitle(QStringLiteral("Lohnübergabe"));
-    progress.setCancelButtonText(QStringLiteral("Abbrechen"));
-    progress.setRange(0, count);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumWidth(360);
-    progress.show();
-    // Between two employees the window answers, and the user can stop the run.
-    const PayrollProgress step = [&progress](int position, int, const QString& text) {
-        progress.setLabelText(text);
-        progress.setValue(position - 1);
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    };
+    ShowRunProgress(progress, QStringLiteral("PayrollProgressDialog"),
+                    QStringLiteral("Lohnübergabe"), count);
+    const PayrollProgress step = RunProgressStep(progress);
     kolvaro::PayrollTally tally;
     try {
         tally = RunPayroll(job, step);

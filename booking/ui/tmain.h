@@ -354,6 +354,8 @@ class TMain : public QWidget {
     // Undo or redo in journal mode: only over this window's own change,
     // unless the user chooses otherwise.
     void StepJournal(bool undo);
+    // Undo (or redo) in either mode.
+    void StepGrid(bool undo);
     // Disables Export when the editor shows another employee than the one
     // the bookings were drawn for.
     void ForgetBookingsOfAnother();

@@ -118,25 +118,22 @@ bool TMain::ShowMonthAsStored(const kolvaro::SettingsSnapshot& settings) {
 }
 
 void TMain::GridUndo() {
-    if (!generation_) {
-        StepJournal(true);
-        return;
-    }
-    kolvaro::CellRestore restore;
-    if (history_.Undo(restore) && restore.row < Grid->rowCount()) {
-        SetCell(Grid, restore.row, restore.column, FromStd(restore.text));
-        CalculateTotals(ReadSettings());
-        Grid->setCurrentCell(restore.row, restore.column);
-    }
+    StepGrid(true);
 }
 
 void TMain::GridRedo() {
+    StepGrid(false);
+}
+
+void TMain::StepGrid(bool undo) {
     if (!generation_) {
-        StepJournal(false);
+        StepJournal(undo);
         return;
     }
+    // Generation mode: the grid alone.
     kolvaro::CellRestore restore;
-    if (history_.Redo(restore) && restore.row < Grid->rowCount()) {
+    if ((undo ? history_.Undo(restore) : history_.Redo(restore)) &&
+        restore.row < Grid->rowCount()) {
         SetCell(Grid, restore.row, restore.column, FromStd(restore.text));
         CalculateTotals(ReadSettings());
         Grid->setCurrentCell(restore.row, restore.column);

@@ -112,24 +112,10 @@ void TMain::alleMitarbeiter1Click() {
 
     const int count = static_cast<int>(job.entries.size());
     QProgressDialog progress(this);
-    progress.setObjectName(QStringLiteral("ProgressDialog"));
-    progress.setWindowTitle(QStringLiteral("Journal aller Mitarbeiter"));
-    progress.setCancelButtonText(QStringLiteral("Abbrechen"));
-    progress.setRange(0, count);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumWidth(360);
-    progress.show();
-    // Between two pages the window answers: it repaints, and the user can
-    // stop the run, which then ends after the page in hand.
-    const MonthEndProgress step = [&progress](int position, int, const QString& text) {
-        progress.setLabelText(text);
-        progress.setValue(position - 1);
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    };
+    ShowRunProgress(progress, QStringLiteral("ProgressDialog"),
+                    QStringLiteral("Journal aller Mitarbeiter"), count);
+    // A stopped run ends after the page in hand.
+    const MonthEndProgress step = RunProgressStep(progress);
 
     kolvaro::MonthEndTally tally;
     const QString file = printer.outputFileName();
