@@ -87,11 +87,7 @@ AccountRead AccountOfValues(const std::vector<std::optional<std::string>>& value
 }
 
 AccountRead ReadEmployeeAccount(const SettingsSnapshot& settings, std::string_view number) {
-    std::vector<std::optional<std::string>> values;
-    for (const std::string_view key : kAccountKeys) {
-        values.push_back(settings.ReadValue(number, key));
-    }
-    return AccountOfValues(values);
+    return AccountOfValues(settings.ReadValues(number, kAccountKeys));
 }
 
 MonthStatement StatementFromFiles(const AccountSettings& account,

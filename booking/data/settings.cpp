@@ -126,6 +126,18 @@ std::optional<std::string> SettingsSnapshot::ReadValue(std::string_view section,
     return ProfileDocument::OfSection(Answerable(), section, FileName(path_)).Value(section, key);
 }
 
+std::vector<std::optional<std::string>> SettingsSnapshot::ReadValues(
+    std::string_view section, std::span<const std::string_view> keys) const {
+    const ProfileDocument document =
+        ProfileDocument::OfSection(Answerable(), section, FileName(path_));
+    std::vector<std::optional<std::string>> values;
+    values.reserve(keys.size());
+    for (const std::string_view key : keys) {
+        values.push_back(document.Value(section, key));
+    }
+    return values;
+}
+
 std::map<std::string, std::vector<std::optional<std::string>>, std::less<>>
 SettingsSnapshot::ReadValuesOfSections(std::span<const std::string_view> keys) const {
     std::map<std::string, std::vector<std::optional<std::string>>, std::less<>> result;

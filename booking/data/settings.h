@@ -155,6 +155,10 @@ class SettingsSnapshot {
     // One key of one section as the file holds it (the working-time account
     // of an employee, the [Lohn] section); nothing when it is not there.
     std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
+    // Several keys of one section, the section found once: a question that
+    // comes with every typed time must not walk a large file once per key.
+    std::vector<std::optional<std::string>> ReadValues(
+        std::string_view section, std::span<const std::string_view> keys) const;
     // The values of `keys` (ASCII names) in every section that holds at least
     // one of them, in one walk over the file: by the section's name as the
     // file holds it, the first section of a name counting. For a question
