@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -11,14 +12,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "account_dialog.h"
 #include "bookings/absence.h"
 #include "bookings/change_log.h"
 #include "bookings/month_change.h"
 #include "data/clock.h"
+#include "employeelistbox.h"
 #include "kolvaro_test_main.h"
 #include "maskededit.h"
 #include "scripted_dialogs.h"
@@ -529,6 +533,31 @@ class ChangesTest : public WindowTest {
         main->cbxMonat->setCurrentIndex(0);
         QVERIFY(main->lbKonto->isHidden());
         QVERIFY(main->lbQVX->isVisible());
+    }
+
+    // Ctrl+K in the employee list opens the account's dialog; an account
+    // switched on there shows its line at once.
+    void accountFromTheEmployeeList() {
+        Start(kEmployee);
+        February();
+        QVERIFY(main->lbKonto->isHidden());
+        main->lstMitarbeiter->setFocus(Qt::OtherFocusReason);
+        const bool answered = window_test::AnswerModal<AccountDialog>(
+            [&] { QTest::keyClick(main->lstMitarbeiter, Qt::Key_K, Qt::ControlModifier); },
+            [](AccountDialog& dialog) {
+                dialog.chkKonto->setChecked(true);
+                dialog.edKontoBeginn->setFocus(Qt::OtherFocusReason);
+                dialog.edKontoBeginn->setText(QString());
+                QTest::keyClick(dialog.edKontoBeginn, Qt::Key_Home);
+                QTest::keyClicks(dialog.edKontoBeginn, QStringLiteral("01022008"));
+                QTest::mouseClick(dialog.btnSpeichern, Qt::LeftButton);
+            });
+        QVERIFY(answered);
+        QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(u'\n')));
+        QVERIFY(window_test::Read(IniPath()).contains("KontoBeginn=01.02.2008\r\n"));
+        QVERIFY(main->lbKonto->isVisible());
+        QVERIFY2(main->lbKonto->text().startsWith(QStringLiteral("Soll ")),
+                 qPrintable(main->lbKonto->text()));
     }
 
     // A log that cannot be written stops the change: nothing is stored.

@@ -85,9 +85,10 @@ class PayrollTest : public WindowTest {
     QString Lodas() const { return Path(QStringLiteral("LODAS_032026.txt")); }
     QString Summary() const { return Path(QStringLiteral("Lohn_032026.csv")); }
 
+    // Through the print button's menu, for the month the window shows.
     void Run() {
-        kolvaro::Settings ini(IniPath().toStdString());
-        PayrollHandOver(main.get(), ini, programDir.toStdString(), QStringLiteral("31.03.2026"));
+        QCOMPARE(main->edDatumBis->text(), QStringLiteral("31.03.2026"));
+        main->lohnuebergabe1->trigger();
     }
 
     // Nothing but what the test wrote and the results: no temporary file.
