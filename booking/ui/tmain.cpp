@@ -621,8 +621,8 @@ void TMain::showEvent(QShowEvent* event) {
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
-    AcceptPendingCellEdit();
-    if (!EditorMayBeLeft()) {
+    // A time that could not be stored keeps the window open with it.
+    if (!CloseCellEditor(EditorLeft::ForClosing) || !EditorMayBeLeft()) {
         event->ignore();
         return;
     }

@@ -268,10 +268,12 @@ class TMain : public QWidget {
     // would store it, before what the user did next takes effect.
     void AcceptPendingCellEdit();
     // How the cell editor is being left.
-    enum class EditorLeft { ByKey, ByFocus, ForAnotherAction };
+    enum class EditorLeft { ByKey, ByFocus, ForAnotherAction, ForClosing };
     // Stores a time the editor holds and closes it. What is no time keeps
     // the editor open with a hint (false), unless another action takes
-    // over: then it is said not to be stored.
+    // over: then it is said not to be stored. Before the window closes,
+    // everything is said at once, and false means the time could not be
+    // stored: the window then stays.
     bool CloseCellEditor(EditorLeft how);
     // Esc: the cell keeps what it held.
     void DiscardCellEditor();

@@ -388,7 +388,8 @@ bool TMain::CloseCellEditor(EditorLeft how) {
     const QString text = meGridEdit->text();
     const std::optional<std::string> time = kolvaro::AcceptEditedTime(text.toStdString());
     const bool typed = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    if (!time && typed && how != EditorLeft::ForAnotherAction) {
+    const bool leaving = how == EditorLeft::ForAnotherAction || how == EditorLeft::ForClosing;
+    if (!time && typed && !leaving) {
         // Not a time: the entry stays in the editor to be put right, or
         // dropped with Esc; it never vanishes as if it had been stored.
         CurrentDialogs().Beep();
@@ -409,6 +410,10 @@ bool TMain::CloseCellEditor(EditorLeft how) {
     editRow_ = -1;
     editColumn_ = -1;
 
+    // A window that closes takes a message told later with it: then it is
+    // told now.
+    const bool closing = how == EditorLeft::ForClosing;
+    bool stored = true;
     if (time && row < Grid->rowCount()) {
         try {
             UserChangesCell(ReadSettings(), row, column, FromStd(*time));
@@ -417,16 +422,26 @@ bool TMain::CloseCellEditor(EditorLeft how) {
             // it is not stored. Reported once the editor has closed: a box
             // opened inside the focus change would fight it for the focus.
             const QString message = QString::fromUtf8(failure.what());
-            QMetaObject::invokeMethod(
-                this, [this, message] { CurrentDialogs().ShowError(this, message); },
-                Qt::QueuedConnection);
+            stored = false;
+            if (closing) {
+                CurrentDialogs().ShowError(this, message);
+            } else {
+                QMetaObject::invokeMethod(
+                    this, [this, message] { CurrentDialogs().ShowError(this, message); },
+                    Qt::QueuedConnection);
+            }
         }
     } else if (typed) {
         // Another action takes over (another month, another employee, the
         // window closing): what cannot be stored is said, not dropped.
-        TellLater(QStringLiteral("Die Eingabe \"%1\" ist keine Uhrzeit und wurde nicht "
-                                 "gespeichert.")
-                      .arg(text));
+        const QString said =
+            QStringLiteral("Die Eingabe \"%1\" ist keine Uhrzeit und wurde nicht gespeichert.")
+                .arg(text);
+        if (closing) {
+            CurrentDialogs().ShowMessage(this, said);
+        } else {
+            TellLater(said);
+        }
     }
     // The keys typed next belong to the grid again, unless a click chose a
     // field that takes typing of its own.
@@ -435,7 +450,7 @@ bool TMain::CloseCellEditor(EditorLeft how) {
         Grid->setFocus(Qt::OtherFocusReason);
     }
     meGridEdit->hide();
-    return true;
+    return stored || !closing;
 }
 
 void TMain::LoadMonthFile(const kolvaro::SettingsSnapshot& settings) {

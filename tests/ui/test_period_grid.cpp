@@ -358,6 +358,8 @@ class PeriodGridTest : public WindowTest {
             << "0815" << true << QByteArray("Di;05.02.2008;08:15;;;;00:00;0:00;");
         QTest::newRow("no time, year changes")
             << "08" << false << QByteArray("Di;05.02.2008;;;;;00:00;0:00;");
+        QTest::newRow("no time, window closes")
+            << "08" << true << QByteArray("Di;05.02.2008;;;;;00:00;0:00;");
     }
 
     void interruptedTypingIsStoredOrSaid() {
@@ -386,6 +388,25 @@ class PeriodGridTest : public WindowTest {
                                                     "wurde nicht gespeichert.")));
             dialogs->messages.clear();
         }
+    }
+
+    // A time that cannot be stored when the window closes is said at once,
+    // and the window stays open, showing it.
+    void closingWithATimeThatCannotBeStoredKeepsTheWindow() {
+        Start(kEmployee);
+        main->cbxMonat->setCurrentIndex(1);
+        EnterTime(4, 0, QStringLiteral("0730"));
+        const QByteArray saved = Read(MonthFile());
+        QVERIFY(QFile::setPermissions(MonthFile(), QFile::ReadOwner | QFile::ReadGroup));
+        GoTo(5, 0);
+        Type(QStringLiteral("0815"));
+        QVERIFY(!main->close());
+        QVERIFY(main->isVisible());
+        QCOMPARE(dialogs->errors, QStringList(QStringLiteral("Datei ") + MonthFile() +
+                                              QStringLiteral(" kann nicht erstellt werden")));
+        dialogs->errors.clear();
+        QCOMPARE(Cell(5, 0), QStringLiteral("08:15"));
+        QCOMPARE(Read(MonthFile()), saved);
     }
 
     // Tab leaves the editor as Enter does, and the grid keeps the focus: the
