@@ -47,9 +47,9 @@ class JournalMonth {
     // The month file's path; empty while nobody's month is shown.
     const std::string& Path() const { return path_; }
     const MonthGrid& Grid() const { return grid_; }
-    // The absences of the month's days (by day of the month), as last read
-    // or stored.
-    const std::map<int, Absence>& Absences() const { return absences_; }
+    // The month and year shown (0 while nobody's month is shown).
+    int Month() const { return month_; }
+    int Year() const { return year_; }
     // The absence of the day in grid row `row`; None for none or no day.
     Absence AbsenceOfRow(std::size_t row) const;
     // Reads the absences anew, as another program may have set them.
@@ -72,8 +72,6 @@ class JournalMonth {
     SavedChange Change(std::size_t row, std::size_t column, const std::string& text,
                        const std::string& when, const std::string& user);
 
-    bool CanUndo() const { return history_.CanUndo(); }
-    bool CanRedo() const { return history_.CanRedo(); }
     // The history's column of an absence: a step of it is no grid cell.
     static constexpr int kAbsenceStep = 6;
     // The step an undo or redo would take.

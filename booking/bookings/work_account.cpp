@@ -36,10 +36,6 @@ void ForEachMonthBefore(const AccountSettings& account, int month, int year, Vis
     }
 }
 
-std::string Signed(int minutes) {
-    return (minutes > 0 ? "+" : "") + DurationText(minutes);
-}
-
 void Add(MonthFigures& sum, const DayFigures& day) {
     sum.target += day.target;
     sum.worked += day.worked;
@@ -75,6 +71,10 @@ std::optional<int> ParseDuration(std::string_view text, bool signedValue) {
 
 std::string DurationText(int minutes) {
     return MinutesToTime(minutes);
+}
+
+std::string SignedDurationText(int minutes) {
+    return (minutes > 0 ? "+" : "") + DurationText(minutes);
 }
 
 std::optional<int> ParseHalfDays(std::string_view text) {
@@ -320,7 +320,7 @@ YearView YearOf(const AccountSettings& account, int year, const MonthSource& sou
 std::string AccountLine(const MonthStatement& statement) {
     const MonthFigures& f = statement.figures;
     return "Soll " + DurationText(f.target) + "  Ist " + DurationText(f.worked + f.credit) +
-           "  Differenz " + Signed(f.difference()) + "  Saldo Vormonat " +
+           "  Differenz " + SignedDurationText(f.difference()) + "  Saldo Vormonat " +
            DurationText(statement.balanceBefore) + "  Saldo neu " +
            DurationText(statement.balanceAfter);
 }

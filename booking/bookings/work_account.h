@@ -50,6 +50,8 @@ struct AccountSettings {
 std::optional<int> ParseDuration(std::string_view text, bool signedValue);
 // "8:00", "-12:30".
 std::string DurationText(int minutes);
+// A difference or a balance: "+2:30", "-1:15", "0:00".
+std::string SignedDurationText(int minutes);
 // Days as the account keys write them: "30", "27,5" (halves only).
 std::optional<int> ParseHalfDays(std::string_view text);
 std::string HalfDaysText(int halves);

@@ -7,10 +7,6 @@ namespace kolvaro {
 
 namespace {
 
-std::string Signed(int minutes) {
-    return (minutes > 0 ? "+" : "") + DurationText(minutes);
-}
-
 // The right edge of each column, in twentieths of the width between the
 // margins.
 constexpr std::array<int, 7> kColumnEnds = {3, 5, 7, 10, 13, 16, 20};
@@ -29,7 +25,7 @@ std::vector<std::array<std::string, 7>> YearTable(const YearView& view) {
             const MonthFigures& f = line.figures;
             row[1] = DurationText(f.target);
             row[2] = DurationText(f.worked + f.credit);
-            row[3] = Signed(f.difference());
+            row[3] = SignedDurationText(f.difference());
             row[4] = DurationText(line.balanceAfter);
             row[5] = HalfDaysText(f.vacationHalves);
             row[6] = std::to_string(f.sickDays);
@@ -48,7 +44,7 @@ std::vector<std::array<std::string, 7>> YearTable(const YearView& view) {
     if (any) {
         total[1] = DurationText(sum.target);
         total[2] = DurationText(sum.worked + sum.credit);
-        total[3] = Signed(sum.difference());
+        total[3] = SignedDurationText(sum.difference());
         total[4] = DurationText(balance);
         total[5] = HalfDaysText(sum.vacationHalves);
         total[6] = std::to_string(sum.sickDays);

@@ -6,7 +6,6 @@
 #include "maskededit.h"
 
 void EmployeeEditor::Clear() {
-    shownNumber_.clear();
     shown_.reset();
     unshown_ = {};
     fields_.number->setText(QString());
@@ -42,7 +41,6 @@ void EmployeeEditor::Show(const kolvaro::EmployeeRecord& record) {
         }
         fields_.times[i]->setText(QString::fromStdString(text.value_or(std::string())));
     }
-    shownNumber_ = record.number;
     shown_ = record;
     filled_ = Record();
 }

@@ -40,7 +40,10 @@ class EmployeeEditor {
     kolvaro::EmployeeRecord Record() const;
     // The number the fields were filled with from the list; empty for a new
     // employee or nobody.
-    const std::string& ShownNumber() const { return shownNumber_; }
+    const std::string& ShownNumber() const {
+        static const std::string nobody;
+        return shown_ ? shown_->number : nobody;
+    }
     // The record as stored when shown; none for a new employee or nobody.
     const std::optional<kolvaro::EmployeeRecord>& Shown() const { return shown_; }
 
@@ -58,7 +61,6 @@ class EmployeeEditor {
 
   private:
     Fields fields_;
-    std::string shownNumber_;
     std::optional<kolvaro::EmployeeRecord> shown_;
     kolvaro::EmployeeRecord filled_;
     // The stored time bounds that the time fields cannot show (written by

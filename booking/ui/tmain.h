@@ -399,6 +399,8 @@ class TMain : public QWidget {
     // The account of the month shown, beside the total; recomputed from the
     // files after every change.
     void ShowAccount(const kolvaro::SettingsSnapshot& settings);
+    // The publisher's line in journal mode, the account's hidden.
+    void ShowPublisherLine();
     // The account's lines of the printed journal; none without an account.
     std::vector<std::string> AccountBlockOfWindow(const kolvaro::SettingsSnapshot& settings) const;
     void GridContextMenu(const QPoint& globalPosition);

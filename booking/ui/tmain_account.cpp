@@ -22,16 +22,8 @@
 #include "payroll_run.h"
 #include "qt_text.h"
 #include "tmain.h"
+#include "tmain_layout.h"
 #include "year_dialog.h"
-
-namespace {
-
-// "+2:30", "-1:15", "0:00".
-std::string SignedDuration(int minutes) {
-    return (minutes > 0 ? "+" : "") + kolvaro::DurationText(minutes);
-}
-
-}  // namespace
 
 void TMain::CreateEmployeeMenu() {
     PopupMitarbeiter = new QMenu(this);
@@ -60,7 +52,7 @@ void TMain::CreateEmployeeMenu() {
     // the whole account in its tooltip.
     lbKonto = new QLabel(Panel8);
     lbKonto->setObjectName(QStringLiteral("lbKonto"));
-    lbKonto->setGeometry(lbQVX->geometry());
+    lbKonto->setGeometry(PlaceOf("lbKonto"));
     QFont font = lbKonto->font();
     font.setPointSize(7);
     lbKonto->setFont(font);
@@ -117,23 +109,25 @@ std::vector<std::string> TMain::AccountBlockOfWindow(
     if (generation_ || !Journal->HasEmployee()) {
         return {};
     }
-    const QString date = edDatumBis->text();
     return kolvaro::AccountBlockLines(kolvaro::ReadEmployeeAccount(settings, Journal->Number()),
-                                      ProgramDirectory, Journal->Number(), date.mid(3, 2).toInt(),
-                                      date.mid(6, 4).toInt(),
+                                      ProgramDirectory, Journal->Number(), Journal->Month(),
+                                      Journal->Year(),
                                       settings.ReadFederalState().value_or(std::string()));
 }
 
-void TMain::ShowAccount(const kolvaro::SettingsSnapshot& settings) {
+void TMain::ShowPublisherLine() {
     lbKonto->hide();
     lbQVX->setVisible(!generation_);
+}
+
+void TMain::ShowAccount(const kolvaro::SettingsSnapshot& settings) {
+    ShowPublisherLine();
     if (generation_ || !Journal->HasEmployee()) {
         return;
     }
     const kolvaro::AccountRead read = kolvaro::ReadEmployeeAccount(settings, Journal->Number());
-    const QString date = edDatumBis->text();
-    const int month = date.mid(3, 2).toInt();
-    const int year = date.mid(6, 4).toInt();
+    const int month = Journal->Month();
+    const int year = Journal->Year();
     if (!read.problem.empty()) {
         lbKonto->setText(QStringLiteral("Arbeitszeitkonto: ") + FromStd(read.problem));
         lbKonto->setToolTip(lbKonto->text());
@@ -146,8 +140,8 @@ void TMain::ShowAccount(const kolvaro::SettingsSnapshot& settings) {
         const kolvaro::MonthFigures& f = statement.figures;
         std::string first = "Soll " + kolvaro::DurationText(f.target) + "  Ist " +
                             kolvaro::DurationText(f.worked + f.credit) + "  Diff. " +
-                            SignedDuration(f.difference()) + "  Saldo " +
-                            SignedDuration(statement.balanceAfter);
+                            kolvaro::SignedDurationText(f.difference()) + "  Saldo " +
+                            kolvaro::SignedDurationText(statement.balanceAfter);
         std::string second = "Urlaub: Rest " + kolvaro::HalfDaysText(statement.vacationRestHalves) +
                              " von " + kolvaro::HalfDaysText(statement.vacationEntitlementHalves) +
                              "  Krankheitstage " + std::to_string(f.sickDays);

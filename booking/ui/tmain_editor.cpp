@@ -85,8 +85,7 @@ void TMain::ClearEditor() {
         Journal->Show(std::nullopt, {}, std::string());
         ClearBookings();
         ReadMonthClosed();
-        lbKonto->hide();
-        lbQVX->show();
+        ShowPublisherLine();
     }
 }
 

@@ -79,6 +79,8 @@ constexpr std::array kPlaces = {
     ControlPlace{"btnExport",            "Panel1",      180,  520, 105,  25},
     // The bottom line: the publisher and the total.
     ControlPlace{"lbQVX",                "Panel8",        3,    3, 300,  22},
+    // The month's account, in the publisher line's place (journal mode).
+    ControlPlace{"lbKonto",              "Panel8",        3,    3, 300,  22},
     ControlPlace{"lbStunden",            "Panel8",      314,    3, 333,  22},
 };
 // clang-format on

@@ -315,7 +315,7 @@ void TMain::GridKeyPress(QChar key) {
     if (const auto absence = kolvaro::AbsenceOfKey(static_cast<char>(key.unicode()));
         absence && !generation_) {
         const int row = Grid->currentRow();
-        if (row >= 1 && !MonthClosed() && GridTakesInput()) {
+        if (row >= 1 && GridTakesInput()) {
             const bool same = Journal->AbsenceOfRow(static_cast<std::size_t>(row)) == *absence;
             SetDayAbsence(row, static_cast<int>(same ? kolvaro::Absence::None : *absence));
         }
